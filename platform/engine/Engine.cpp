@@ -1,0 +1,916 @@
+// Engine internals.
+// [SECTION] Instance and reset
+// [SECTION] Objects and lifecycle
+// [SECTION] Destruction
+// [SECTION] Routines
+// [SECTION] Scenes
+// [SECTION] Frame
+
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Process.h"
+#include "platform/engine/Trace.h"
+
+namespace platform::engine {
+
+namespace {
+
+// Comparisons of accumulated double time tolerate rounding, so 60 steps of 1/60 s reach 1 s.
+constexpr double kTimeEpsilon = 1e-7;
+
+void LogException(const std::exception& e) {
+    Debug::LogError(e.what());
+}
+
+// Runs a behaviour hook; an exception escaping it is logged and the frame carries on.
+template <typename F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        LogException(e);
+    } catch (...) {
+        Debug::LogError("Unknown exception in a behaviour");
+    }
+}
+
+Routine::Handle Leaf(Routine::Handle handle) {
+    while (handle.promise().child) {
+        handle = handle.promise().child;
+    }
+    return handle;
+}
+
+}  // namespace
+
+// [SECTION] Instance and reset
+
+Engine& Engine::Get() {
+    static Engine engine;
+    return engine;
+}
+
+Engine::Engine() {
+    scenes_.push_back({++lastSceneHandle_, ""});
+    activeScene_ = scenes_.back().handle;
+    Process::OnReset([this] { Reset(); });
+}
+
+Engine::~Engine() {
+    // Process exit: free without running hooks, other process-wide state may be gone already.
+    for (auto& slot : routines_) {
+        if (slot.handle) {
+            std::exchange(slot.handle, {}).destroy();
+        }
+    }
+    for (GameObject* object : objects_) {
+        delete object;
+    }
+}
+
+void Engine::Reset() {
+    // Destroy every object as a scene unload would, so behaviours clear what they registered
+    // (static instance pointers, listeners). Hooks may create objects; those go too.
+    for (int round = 0; round < 8; ++round) {
+        std::vector<GameObject*> roots;
+        for (GameObject* object : objects_) {
+            if (object && object->transform().parent() == nullptr) {
+                roots.push_back(object);
+            }
+        }
+        if (roots.empty()) {
+            break;
+        }
+        for (GameObject* root : roots) {
+            if (std::find(objects_.begin(), objects_.end(), root) != objects_.end()) {
+                DestroyObject(*root);
+            }
+        }
+        CompactLists();
+    }
+    for (GameObject* object : objects_) {
+        delete object;  // only objects created endlessly by OnDestroy hooks get here
+    }
+    objects_.clear();
+    behaviours_.clear();
+    for (auto& slot : routines_) {
+        if (slot.handle) {
+            std::exchange(slot.handle, {}).destroy();
+        }
+    }
+    routines_.clear();
+    destroyQueue_.clear();
+    destroyBatch_.clear();
+    delayedDestroys_.clear();
+    builders_.clear();
+    pendingLoads_.clear();
+    pendingAsync_.clear();
+    sceneLoaded_ = {};
+    scenes_.clear();
+    lastSceneHandle_ = 0;
+    scenes_.push_back({++lastSceneHandle_, ""});
+    activeScene_ = scenes_.back().handle;
+    buildingScene_ = 0;
+    clock_ = Clock{};
+    phase_ = Phase::BetweenFrames;
+    lastInstanceId_ = 0;
+    lastRoutineId_ = 0;
+    routinePassDepth_ = 0;
+    routinesNeedCompaction_ = false;
+    listsNeedCompaction_ = false;
+    iterating_ = 0;
+    framesStepped_ = 0;
+    routinesResumed_ = 0;
+    Trace::SetFrame(0);
+}
+
+// [SECTION] Objects and lifecycle
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+    if (parent && !parent->IsAlive()) {
+        parent = nullptr;
+    }
+    auto* object = new GameObject(std::move(name));
+    if (parent) {
+        object->sceneHandle_ = parent->sceneHandle_;
+        object->transform_.parent_ = &parent->transform_;
+        parent->transform_.children_.push_back(&object->transform_);
+    } else {
+        object->sceneHandle_ = buildingScene_ != 0 ? buildingScene_ : activeScene_;
+    }
+    objects_.push_back(object);
+    return object;
+}
+
+void Engine::Attach(GameObject& owner, std::unique_ptr<Behaviour> component) {
+    Behaviour& b = *component;
+    b.gameObject_ = &owner;
+    owner.components_.push_back(std::move(component));
+    behaviours_.push_back(&b);
+    if (!owner.activeInHierarchy()) {
+        return;
+    }
+    const ObjectRef<Behaviour> alive(&b);
+    DoAwake(b);
+    if (alive && !b.destroyed_ && b.enabled_ && owner.activeInHierarchy()) {
+        DoEnable(b);
+    }
+}
+
+void Engine::DoAwake(Behaviour& b) {
+    if (b.awoken_ || b.destroyed_) {
+        return;
+    }
+    b.awoken_ = true;
+    Guarded([&] { b.Awake(); });
+}
+
+void Engine::DoEnable(Behaviour& b) {
+    if (b.enabledCalled_ || b.destroyed_) {
+        return;
+    }
+    b.enabledCalled_ = true;
+    Guarded([&] { b.OnEnable(); });
+}
+
+void Engine::DoDisable(Behaviour& b) {
+    if (!b.enabledCalled_) {
+        return;
+    }
+    b.enabledCalled_ = false;
+    Guarded([&] { b.OnDisable(); });
+}
+
+void Engine::SetEnabled(Behaviour& b, bool enabled) {
+    if (b.enabled_ == enabled) {
+        return;
+    }
+    b.enabled_ = enabled;
+    if (b.destroyed_ || b.gameObject_ == nullptr) {
+        return;
+    }
+    if (enabled) {
+        if (b.gameObject_->activeInHierarchy()) {
+            DoAwake(b);
+            if (b.enabled_ && b.gameObject_->activeInHierarchy()) {
+                DoEnable(b);
+            }
+        }
+    } else {
+        DoDisable(b);
+    }
+}
+
+void Engine::SetActive(GameObject& object, bool active) {
+    if (object.activeSelf_ == active) {
+        return;
+    }
+    const bool was = object.activeInHierarchy();
+    object.activeSelf_ = active;
+    if (was != object.activeInHierarchy()) {
+        Propagate(object, !was);
+    }
+}
+
+void Engine::Reparented(GameObject& object, bool wasActiveInHierarchy) {
+    if (GameObject* parent = object.parent()) {
+        std::vector<GameObject*> subtree;
+        CollectSubtree(object, subtree);
+        for (GameObject* node : subtree) {
+            node->sceneHandle_ = parent->sceneHandle_;
+        }
+    }
+    const bool now = object.activeInHierarchy();
+    if (now != wasActiveInHierarchy) {
+        Propagate(object, now);
+    }
+}
+
+// Runs the hooks of every object below (and including) `object` whose active-in-hierarchy
+// state just turned to `nowActive`; below it, a subtree whose own flag is off did not change.
+void Engine::Propagate(GameObject& object, bool nowActive) {
+    if (!object.IsAlive()) {
+        return;
+    }
+    const ObjectRef<GameObject> alive(&object);
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Behaviour& b = *object.components_[i];
+        if (b.destroyed_) {
+            continue;
+        }
+        if (nowActive) {
+            if (!object.activeInHierarchy()) {
+                return;  // a hook deactivated it again; that call ran the matching hooks
+            }
+            DoAwake(b);
+            if (alive && b.enabled_ && object.activeInHierarchy()) {
+                DoEnable(b);
+            }
+        } else {
+            DoDisable(b);
+        }
+        if (!alive) {
+            return;
+        }
+    }
+    if (!nowActive) {
+        for (const auto& component : object.components_) {
+            StopRoutines(component.get(), RoutineKind::Routine, nullptr);
+        }
+    }
+    const std::vector<Transform*> children = object.transform_.children_;
+    for (Transform* child : children) {
+        if (alive && child->parent_ == &object.transform_ && child->gameObject_->activeSelf_) {
+            Propagate(child->gameObject(), nowActive);
+        }
+    }
+}
+
+void Engine::MakePersistent(Object* target) {
+    GameObject* object = dynamic_cast<GameObject*>(target);
+    if (auto* b = dynamic_cast<Behaviour*>(target)) {
+        object = b->gameObject_;
+    }
+    if (object == nullptr || !object->IsAlive()) {
+        return;
+    }
+    if (object->parent() != nullptr) {
+        Debug::LogWarning(
+            "DontDestroyOnLoad only works for root GameObjects or components on root "
+            "GameObjects.");
+        return;
+    }
+    std::vector<GameObject*> subtree;
+    CollectSubtree(*object, subtree);
+    for (GameObject* node : subtree) {
+        node->sceneHandle_ = kPersistentSceneHandle;
+    }
+}
+
+void Engine::CollectSubtree(GameObject& object, std::vector<GameObject*>& out) const {
+    out.push_back(&object);
+    for (Transform* child : object.transform_.children_) {
+        CollectSubtree(child->gameObject(), out);
+    }
+}
+
+// [SECTION] Destruction
+
+void Engine::QueueDestroy(Object* target) {
+    if (target == nullptr || !target->IsAlive()) {
+        return;
+    }
+    if (auto* object = dynamic_cast<GameObject*>(target)) {
+        if (object->destroyQueued_) {
+            return;
+        }
+        object->destroyQueued_ = true;
+    } else if (auto* b = dynamic_cast<Behaviour*>(target)) {
+        if (b->destroyQueued_) {
+            return;
+        }
+        b->destroyQueued_ = true;
+    }
+    destroyQueue_.emplace_back(target);
+}
+
+void Engine::QueueDestroy(Object* target, double delaySeconds) {
+    if (target == nullptr || !target->IsAlive()) {
+        return;
+    }
+    if (!(delaySeconds > 0.0)) {
+        QueueDestroy(target);
+        return;
+    }
+    delayedDestroys_.push_back({ObjectRef<Object>(target), clock_.time + delaySeconds});
+}
+
+void Engine::DestroyNow(Object* target) {
+    if (target == nullptr || !target->IsAlive()) {
+        return;
+    }
+    if (auto* object = dynamic_cast<GameObject*>(target)) {
+        DestroyObject(*object);
+    } else if (auto* b = dynamic_cast<Behaviour*>(target)) {
+        DestroyBehaviour(*b);
+    }
+}
+
+void Engine::DestroyBehaviour(Behaviour& b) {
+    if (b.destroyed_) {
+        return;
+    }
+    DoDisable(b);
+    b.destroyed_ = true;
+    if (b.awoken_) {
+        Guarded([&] { b.OnDestroy(); });
+    }
+    StopAllRoutinesOf(&b);
+    for (auto& slot : behaviours_) {
+        if (slot == &b) {
+            slot = nullptr;
+            listsNeedCompaction_ = true;
+            break;
+        }
+    }
+    b.MarkDestroyed();
+    auto& components = b.gameObject_->components_;
+    auto it = std::find_if(components.begin(), components.end(),
+                           [&](const auto& c) { return c.get() == &b; });
+    if (it != components.end()) {
+        std::unique_ptr<Behaviour> doomed = std::move(*it);
+        components.erase(it);
+    }
+}
+
+void Engine::DestroyObject(GameObject& root) {
+    if (!root.IsAlive() || root.destroying_) {
+        return;
+    }
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (GameObject* node : subtree) {
+        node->destroying_ = true;
+    }
+    // OnDisable everywhere first, then OnDestroy, as a deactivation followed by destruction.
+    for (GameObject* node : subtree) {
+        for (std::size_t i = 0; i < node->components_.size(); ++i) {
+            DoDisable(*node->components_[i]);
+        }
+    }
+    for (GameObject* node : subtree) {
+        for (std::size_t i = 0; i < node->components_.size(); ++i) {
+            Behaviour& b = *node->components_[i];
+            if (b.destroyed_) {
+                continue;
+            }
+            b.destroyed_ = true;
+            if (b.awoken_) {
+                Guarded([&] { b.OnDestroy(); });
+            }
+        }
+    }
+    // Hooks may have added children or components; take everything below the root now.
+    subtree.clear();
+    CollectSubtree(root, subtree);
+    for (GameObject* node : subtree) {
+        for (const auto& component : node->components_) {
+            component->destroyed_ = true;
+            StopAllRoutinesOf(component.get());
+        }
+    }
+    if (Transform* parent = root.transform_.parent_) {
+        auto& siblings = parent->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_),
+                       siblings.end());
+        root.transform_.parent_ = nullptr;
+    }
+    for (GameObject* node : subtree) {
+        for (const auto& component : node->components_) {
+            auto it = std::find(behaviours_.begin(), behaviours_.end(), component.get());
+            if (it != behaviours_.end()) {
+                *it = nullptr;
+            }
+            component->MarkDestroyed();
+        }
+        auto it = std::find(objects_.begin(), objects_.end(), node);
+        if (it != objects_.end()) {
+            *it = nullptr;
+        }
+        node->MarkDestroyed();
+    }
+    listsNeedCompaction_ = true;
+    // Children first, so no object outlives its parent's storage.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        (*it)->transform_.children_.clear();
+        delete *it;
+    }
+    if (iterating_ == 0) {
+        CompactLists();
+    }
+}
+
+void Engine::ProcessDestroyQueue() {
+    for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
+        if (!it->target) {
+            it = delayedDestroys_.erase(it);
+        } else if (clock_.time + kTimeEpsilon >= it->at) {
+            QueueDestroy(it->target.get());
+            it = delayedDestroys_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (!destroyQueue_.empty()) {
+        destroyBatch_.swap(destroyQueue_);
+        for (auto& ref : destroyBatch_) {
+            if (Object* target = ref.get()) {
+                DestroyNow(target);
+            }
+        }
+        destroyBatch_.clear();
+    }
+}
+
+void Engine::CompactLists() {
+    if (!listsNeedCompaction_) {
+        return;
+    }
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
+                      behaviours_.end());
+    listsNeedCompaction_ = false;
+}
+
+// [SECTION] Routines
+
+RoutineHandle Engine::StartRoutine(Behaviour* owner, Routine routine, RoutineKind kind,
+                                   std::string_view name) {
+    if (routine.done()) {
+        return {};
+    }
+    if (owner != nullptr && kind == RoutineKind::Routine &&
+        (owner->gameObject_ == nullptr || !owner->gameObject_->activeInHierarchy())) {
+        Debug::LogError("Coroutine couldn't be started because the game object '" +
+                        (owner->gameObject_ ? owner->gameObject_->name() : std::string()) +
+                        "' is inactive!");
+        return {};
+    }
+    if (owner != nullptr && owner->destroyed_) {
+        return {};
+    }
+    const std::uint64_t id = ++lastRoutineId_;
+    RoutineSlot slot;
+    slot.handle = routine.Release();
+    slot.owner = owner;
+    slot.id = id;
+    slot.kind = kind;
+    slot.name = std::string(name);
+    routines_.push_back(std::move(slot));
+    ++routinePassDepth_;
+    ResumeSlot(routines_.size() - 1);
+    --routinePassDepth_;
+    if (routinePassDepth_ == 0) {
+        CompactRoutines();
+    }
+    return RoutineHandle(id);
+}
+
+void Engine::ResumeSlot(std::size_t index) {
+    routines_[index].running = true;
+    const Routine::Handle leaf = Leaf(routines_[index].handle);
+    ++routinesResumed_;
+    leaf.resume();  // may start or stop routines, so the vector may have moved
+    routines_[index].running = false;
+    FinishIfEnded(index);
+}
+
+void Engine::FinishIfEnded(std::size_t index) {
+    RoutineSlot& slot = routines_[index];
+    if (!slot.handle) {
+        return;
+    }
+    // A stopped routine, one that ran to its end, or one whose nested routine failed.
+    if (slot.stopped || Leaf(slot.handle).done()) {
+        StopSlot(index);
+    }
+}
+
+void Engine::StopSlot(std::size_t index) {
+    RoutineSlot& slot = routines_[index];
+    slot.stopped = true;
+    if (slot.running || !slot.handle) {
+        return;  // a routine that stops itself is destroyed once it suspends
+    }
+    routinesNeedCompaction_ = true;
+    // Destroying the frame runs destructors that may start or stop routines: touch no slot
+    // reference afterwards.
+    std::exchange(slot.handle, {}).destroy();
+}
+
+void Engine::StopRoutine(const Behaviour* owner, RoutineHandle handle) {
+    if (!handle) {
+        return;
+    }
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i].id == handle.id()) {
+            if (routines_[i].owner == owner && routines_[i].kind == RoutineKind::Routine) {
+                StopSlot(i);
+            }
+            return;
+        }
+    }
+}
+
+void Engine::StopRoutines(const Behaviour* owner, RoutineKind kind, const std::string_view* name) {
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        const RoutineSlot& slot = routines_[i];
+        if (slot.owner == owner && slot.kind == kind && !slot.stopped &&
+            (name == nullptr || slot.name == *name)) {
+            StopSlot(i);
+        }
+    }
+}
+
+void Engine::StopAllRoutinesOf(const Behaviour* owner) {
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i].owner == owner && !routines_[i].stopped) {
+            StopSlot(i);
+        }
+    }
+}
+
+bool Engine::HasRoutine(const Behaviour* owner, RoutineKind kind,
+                        const std::string_view* name) const {
+    for (const RoutineSlot& slot : routines_) {
+        if (slot.owner == owner && slot.kind == kind && !slot.stopped && slot.handle &&
+            (name == nullptr || slot.name == *name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Engine::IsRoutineRunning(std::uint64_t id) const {
+    for (const RoutineSlot& slot : routines_) {
+        if (slot.id == id) {
+            return !slot.stopped && slot.handle;
+        }
+    }
+    return false;
+}
+
+bool Engine::IsReady(const detail::WaitState& wait, bool endOfFrame) const {
+    using detail::WaitKind;
+    if ((wait.kind == WaitKind::EndOfFrame) != endOfFrame || clock_.frameCount < wait.frame) {
+        return false;
+    }
+    switch (wait.kind) {
+        case WaitKind::None:
+            return false;
+        case WaitKind::NextFrame:
+        case WaitKind::EndOfFrame:
+            return true;
+        case WaitKind::ScaledUntil:
+            return clock_.time + kTimeEpsilon >= wait.until;
+        case WaitKind::RealtimeUntil:
+            return clock_.unscaledTime + kTimeEpsilon >= wait.until;
+        case WaitKind::Poll:
+            return wait.ready(wait.target);
+    }
+    return false;
+}
+
+void Engine::RunRoutines(bool endOfFrame) {
+    ++routinePassDepth_;
+    // Routines started during this pass wait at least until the next frame (or the end of
+    // this one), so the pass covers the ones present when it began.
+    const std::size_t count = routines_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        RoutineSlot& slot = routines_[i];
+        if (!slot.handle || slot.stopped || slot.running) {
+            continue;
+        }
+        bool ready = false;
+        try {
+            ready = IsReady(Leaf(slot.handle).promise().wait, endOfFrame);
+        } catch (const std::exception& e) {
+            LogException(e);
+            StopSlot(i);
+            continue;
+        }
+        if (ready) {
+            ResumeSlot(i);
+        }
+    }
+    --routinePassDepth_;
+    if (routinePassDepth_ == 0) {
+        CompactRoutines();
+    }
+}
+
+void Engine::CompactRoutines() {
+    if (!routinesNeedCompaction_) {
+        return;
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const RoutineSlot& s) { return !s.handle; }),
+                    routines_.end());
+    routinesNeedCompaction_ = false;
+}
+
+int Engine::EndOfFrameReadyFrame() const {
+    return phase_ == Phase::EndOfFrame || phase_ == Phase::BetweenFrames ? clock_.frameCount + 1
+                                                                         : clock_.frameCount;
+}
+
+// [SECTION] Scenes
+
+void Engine::RegisterBuilder(std::string name, SceneManager::Builder builder) {
+    builders_[std::move(name)] = std::move(builder);
+}
+
+bool Engine::HasBuilder(std::string_view name) const {
+    return builders_.find(name) != builders_.end();
+}
+
+namespace {
+void LogUnknownScene(std::string_view name) {
+    Debug::LogError("Scene '" + std::string(name) +
+                    "' couldn't be loaded because it has not been added to the build settings");
+}
+}  // namespace
+
+void Engine::LoadScene(std::string_view name, LoadSceneMode mode) {
+    if (!HasBuilder(name)) {
+        LogUnknownScene(name);
+        return;
+    }
+    pendingLoads_.push_back({std::string(name), mode});
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+    if (!HasBuilder(name)) {
+        LogUnknownScene(name);
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    pendingAsync_.push_back({op, std::string(name), mode, 0});
+    return op;
+}
+
+Scene Engine::ActiveScene() const {
+    return SceneOf(activeScene_);
+}
+
+Scene Engine::SceneOf(int handle) const {
+    if (handle == kPersistentSceneHandle) {
+        return Scene(handle, "DontDestroyOnLoad");
+    }
+    for (const SceneEntry& entry : scenes_) {
+        if (entry.handle == handle) {
+            return Scene(entry.handle, entry.name);
+        }
+    }
+    return {};
+}
+
+bool Engine::IsSceneLoaded(int handle) const {
+    if (handle == kPersistentSceneHandle) {
+        return true;
+    }
+    return std::any_of(scenes_.begin(), scenes_.end(),
+                       [&](const SceneEntry& e) { return e.handle == handle; });
+}
+
+void Engine::ActivateScene(const std::string& name, LoadSceneMode mode) {
+    auto builder = builders_.find(name);
+    if (builder == builders_.end()) {
+        LogUnknownScene(name);  // unregistered while loading
+        return;
+    }
+    if (mode == LoadSceneMode::Single) {
+        std::vector<GameObject*> doomed;
+        for (GameObject* object : objects_) {
+            if (object && object->transform_.parent_ == nullptr &&
+                object->sceneHandle_ != kPersistentSceneHandle) {
+                doomed.push_back(object);
+            }
+        }
+        std::vector<ObjectRef<GameObject>> refs(doomed.begin(), doomed.end());
+        for (auto& ref : refs) {
+            if (GameObject* object = ref.get()) {
+                DestroyObject(*object);
+            }
+        }
+        scenes_.clear();
+    }
+    const int handle = ++lastSceneHandle_;
+    scenes_.push_back({handle, name});
+    if (mode == LoadSceneMode::Single) {
+        activeScene_ = handle;
+    }
+    Trace::Record("scene.load", name);
+    const SceneManager::Builder build = builder->second;  // a builder may re-register itself
+    const int previousBuilding = buildingScene_;
+    buildingScene_ = handle;
+    Guarded([&] { build(); });
+    buildingScene_ = previousBuilding;
+    const Scene scene(handle, name);
+    sceneLoaded_.ForEach([&](const auto& listener) { Guarded([&] { listener(scene, mode); }); });
+}
+
+void Engine::ProcessSceneLoads() {
+    if (!pendingLoads_.empty()) {
+        std::vector<PendingLoad> loads;
+        loads.swap(pendingLoads_);
+        for (const PendingLoad& load : loads) {
+            ActivateScene(load.name, load.mode);
+        }
+    }
+    if (pendingAsync_.empty()) {
+        return;
+    }
+    // The first pending load activates once it reached 0.9 on an earlier frame and may;
+    // the ones behind it wait their turn.
+    if (pendingAsync_.front().steps >= 3 && pendingAsync_.front().op->allowSceneActivation_) {
+        PendingAsync load = std::move(pendingAsync_.front());
+        pendingAsync_.erase(pendingAsync_.begin());
+        ActivateScene(load.name, load.mode);
+        load.op->progress_ = 1.0f;
+        load.op->done_ = true;
+        AsyncOperation& op = *load.op;
+        op.completed_.ForEach([&](const auto& listener) { Guarded([&] { listener(op); }); });
+    }
+    static constexpr float kProgress[] = {0.0f, 0.3f, 0.6f, 0.9f};
+    for (PendingAsync& load : pendingAsync_) {
+        if (load.steps < 3) {
+            ++load.steps;
+            load.op->progress_ = kProgress[load.steps];
+        }
+    }
+}
+
+// [SECTION] Frame
+
+void Engine::Step() {
+    Clock& c = clock_;
+    ++c.frameCount;
+    ++framesStepped_;
+    Trace::SetFrame(c.frameCount);
+    c.unscaledDeltaTime = c.frameDelta;
+    c.unscaledTime += c.frameDelta;
+    c.deltaTime = c.frameDelta * c.timeScale;
+    c.time += c.deltaTime;
+    phase_ = Phase::Early;
+
+    ++iterating_;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && !b->started_ && b->awoken_ && b->isActiveAndEnabled()) {
+            b->started_ = true;
+            Guarded([&] { b->Start(); });
+        }
+    }
+
+    c.fixedAccumulator += std::min(c.deltaTime, c.maximumDeltaTime);
+    while (c.fixedAccumulator + kTimeEpsilon >= c.fixedDeltaTime) {
+        c.fixedAccumulator -= c.fixedDeltaTime;
+        c.fixedTime += c.fixedDeltaTime;
+        c.inFixedStep = true;
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b && b->started_ && b->isActiveAndEnabled()) {
+                Guarded([&] { b->FixedUpdate(); });
+            }
+        }
+        c.inFixedStep = false;
+    }
+    if (c.fixedAccumulator < 0.0) {
+        c.fixedAccumulator = 0.0;
+    }
+
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) {
+            Guarded([&] { b->Update(); });
+        }
+    }
+
+    phase_ = Phase::Routines;
+    RunRoutines(false);
+
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) {
+            Guarded([&] { b->LateUpdate(); });
+        }
+    }
+
+    phase_ = Phase::EndOfFrame;
+    RunRoutines(true);
+    --iterating_;
+
+    ProcessDestroyQueue();
+    ProcessSceneLoads();
+    ProcessDestroyQueue();
+    CompactLists();
+    phase_ = Phase::BetweenFrames;
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    ++iterating_;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->isActiveAndEnabled()) {
+            Guarded([&] { b->OnApplicationPause(paused); });
+        }
+    }
+    --iterating_;
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+    ++iterating_;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->isActiveAndEnabled()) {
+            Guarded([&] { b->OnApplicationFocus(focused); });
+        }
+    }
+    --iterating_;
+}
+
+void Engine::SendApplicationQuit() {
+    ++iterating_;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->isActiveAndEnabled()) {
+            Guarded([&] { b->OnApplicationQuit(); });
+        }
+    }
+    --iterating_;
+}
+
+// [SECTION] Clock access for routines
+
+namespace detail {
+int RoutineFrame() {
+    return Engine::Get().clock().frameCount;
+}
+int EndOfFrameReadyFrame() {
+    return Engine::Get().EndOfFrameReadyFrame();
+}
+double ScaledNow() {
+    return Engine::Get().clock().time;
+}
+double RealtimeNow() {
+    return Engine::Get().clock().unscaledTime;
+}
+bool IsRoutineRunning(std::uint64_t id) {
+    return Engine::Get().IsRoutineRunning(id);
+}
+void ReportRoutineException() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        LogException(e);
+    } catch (...) {
+        Debug::LogError("Unknown exception in a routine");
+    }
+}
+const std::vector<Behaviour*>& AllBehaviours() {
+    return Engine::Get().behaviours();
+}
+const std::vector<GameObject*>& AllGameObjects() {
+    return Engine::Get().objects();
+}
+}  // namespace detail
+
+}  // namespace platform::engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+
+namespace platform::engine {
+
+// Drives the engine, frame by frame, with a fixed simulated real delta per frame.
+// One frame: advance the clocks -> Start of new behaviours -> FixedUpdate steps -> Update ->
+// routines -> LateUpdate -> end-of-frame routines -> destroy queue -> scene loading and
+// activation.
+class FrameLoop {
+  public:
+    // Real seconds per frame (1/60 unless set); must be positive.
+    static void SetFrameDelta(double seconds);
+    static double frameDelta();
+
+    // Runs one frame.
+    static void Step();
+    // Runs `frames` frames.
+    static void Step(int frames);
+    // Runs frames until `seconds` of simulated real (unscaled) time have passed, so it ends even
+    // while the game is frozen; returns the number of frames run.
+    static int RunFor(double seconds);
+    // Runs frames until `done()` holds (checked before each frame) or `maxFrames` frames have
+    // run; returns whether it held.
+    static bool RunUntil(const std::function<bool()>& done, int maxFrames);
+
+    // Frames run and routine resumptions since launch (or the last process reset).
+    static long long framesStepped();
+    static long long routinesResumed();
+
+    // Tells every behaviour of an active object that the application was paused or resumed,
+    // lost or gained focus, or is quitting.
+    static void SendApplicationPause(bool paused);
+    static void SendApplicationFocus(bool focused);
+    static void SendApplicationQuit();
+};
+
+}  // namespace platform::engine

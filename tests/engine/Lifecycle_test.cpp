@@ -1,0 +1,225 @@
+#include <stdexcept>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/ObjectRef.h"
+#include "platform/engine/Time.h"
+
+namespace {
+
+using enginetest::Calls;
+using enginetest::ClearCalls;
+using enginetest::Recorder;
+using platform::engine::Behaviour;
+using platform::engine::FrameLoop;
+using platform::engine::GameObject;
+using platform::engine::ObjectRef;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class LifecycleTest : public testing::Test {
+  protected:
+    void SetUp() override { ClearCalls(); }
+};
+
+TEST_F(LifecycleTest, AwakeAndEnableOnAddStartBeforeFirstUpdateThenDestroyAtEndOfFrame) {
+    GameObject* go = GameObject::Create("A");
+    auto* r = go->AddComponent<Recorder>("a");
+    r->recordUpdates = true;
+    EXPECT_THAT(Calls(), ElementsAre("a:Awake", "a:OnEnable"));
+    ClearCalls();
+
+    FrameLoop::Step();
+    EXPECT_THAT(Calls(), ElementsAre("a:Start", "a:Update", "a:LateUpdate"));
+    ClearCalls();
+
+    struct Killer : Behaviour {
+        GameObject* target = nullptr;
+        bool stillThere = false;
+        void Update() override {
+            Destroy(target);
+            stillThere = target->IsAlive() && target->GetComponent<Recorder>() != nullptr;
+        }
+    };
+    auto* killer = GameObject::Create("K")->AddComponent<Killer>();
+    killer->target = go;
+    ObjectRef<GameObject> ref(go);
+    FrameLoop::Step();  // killer starts and asks for destruction in its Update
+    EXPECT_TRUE(killer->stillThere);
+    // Destroyed at the end of that frame, after its own Update and LateUpdate.
+    EXPECT_THAT(Calls(), ElementsAre("a:Update", "a:LateUpdate", "a:OnDisable", "a:OnDestroy"));
+    EXPECT_EQ(ref.get(), nullptr);
+}
+
+TEST_F(LifecycleTest, BehaviourAddedDuringUpdateStartsNextFrame) {
+    struct Spawner : Behaviour {
+        Recorder* spawned = nullptr;
+        void Update() override {
+            if (!spawned) {
+                spawned = gameObject().AddComponent<Recorder>("late");
+                spawned->recordUpdates = true;
+            }
+        }
+    };
+    auto* spawner = GameObject::Create("S")->AddComponent<Spawner>();
+    FrameLoop::Step();
+    ASSERT_NE(spawner->spawned, nullptr);
+    EXPECT_THAT(Calls(), ElementsAre("late:Awake", "late:OnEnable"));
+    EXPECT_EQ(spawner->spawned->updates, 0);
+    ClearCalls();
+    FrameLoop::Step();
+    EXPECT_THAT(Calls(), ElementsAre("late:Start", "late:Update", "late:LateUpdate"));
+}
+
+TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilActivated) {
+    GameObject* go = GameObject::Create("A");
+    go->SetActive(false);
+    auto* r = go->AddComponent<Recorder>("a");
+    FrameLoop::Step();
+    EXPECT_THAT(Calls(), IsEmpty());
+    EXPECT_EQ(r->updates, 0);
+
+    go->SetActive(true);
+    EXPECT_THAT(Calls(), ElementsAre("a:Awake", "a:OnEnable"));
+    FrameLoop::Step();
+    EXPECT_THAT(Calls(), ElementsAre("a:Awake", "a:OnEnable", "a:Start"));
+    EXPECT_EQ(r->updates, 1);
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourIsAwakeButNotStartedUntilEnabled) {
+    GameObject* go = GameObject::Create("A");
+    go->SetActive(false);
+    auto* r = go->AddComponent<Recorder>("a");
+    r->SetEnabled(false);
+    go->SetActive(true);
+    FrameLoop::Step();
+    EXPECT_THAT(Calls(), ElementsAre("a:Awake"));
+    EXPECT_FALSE(r->isActiveAndEnabled());
+
+    r->SetEnabled(true);
+    FrameLoop::Step();
+    r->SetEnabled(false);
+    r->SetEnabled(false);  // no second OnDisable
+    EXPECT_THAT(Calls(), ElementsAre("a:Awake", "a:OnEnable", "a:Start", "a:OnDisable"));
+    EXPECT_EQ(r->updates, 1);
+}
+
+TEST_F(LifecycleTest, ActivationPropagatesToChildrenRespectingTheirOwnFlags) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* child = GameObject::Create("child", root);
+    GameObject* off = GameObject::Create("off", root);
+    GameObject* grandchild = GameObject::Create("grand", child);
+    off->SetActive(false);
+    root->AddComponent<Recorder>("root");
+    child->AddComponent<Recorder>("child");
+    off->AddComponent<Recorder>("off");
+    grandchild->AddComponent<Recorder>("grand");
+    ClearCalls();
+
+    root->SetActive(false);
+    EXPECT_THAT(Calls(), ElementsAre("root:OnDisable", "child:OnDisable", "grand:OnDisable"));
+    EXPECT_FALSE(grandchild->activeInHierarchy());
+    EXPECT_TRUE(grandchild->activeSelf());
+    ClearCalls();
+
+    root->SetActive(true);
+    EXPECT_THAT(Calls(), ElementsAre("root:OnEnable", "child:OnEnable", "grand:OnEnable"));
+    ClearCalls();
+
+    // Moving under an inactive parent deactivates; moving out reactivates.
+    grandchild->SetParent(off);
+    EXPECT_THAT(Calls(), ElementsAre("grand:OnDisable"));
+    grandchild->SetParent(nullptr);
+    EXPECT_THAT(Calls(), ElementsAre("grand:OnDisable", "grand:OnEnable"));
+    ClearCalls();
+
+    off->SetActive(true);  // first activation: Awake now
+    EXPECT_THAT(Calls(), ElementsAre("off:Awake", "off:OnEnable"));
+}
+
+TEST_F(LifecycleTest, DestroyTakesChildrenAndSkipsOnDestroyForNeverAwokenBehaviours) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* child = GameObject::Create("child", root);
+    GameObject* sleeping = GameObject::Create("sleeping", root);
+    sleeping->SetActive(false);
+    root->AddComponent<Recorder>("root");
+    child->AddComponent<Recorder>("child");
+    sleeping->AddComponent<Recorder>("sleeping");
+    ObjectRef<GameObject> childRef(child);
+    ClearCalls();
+
+    GameObject::Destroy(root);
+    GameObject::Destroy(root);  // twice is harmless
+    EXPECT_THAT(Calls(), IsEmpty());
+    EXPECT_TRUE(root->IsDestroyQueued());
+    FrameLoop::Step();
+    EXPECT_THAT(Calls(), ElementsAre("root:Start", "child:Start", "root:OnDisable",
+                                     "child:OnDisable", "root:OnDestroy", "child:OnDestroy"));
+    EXPECT_EQ(childRef, nullptr);
+    EXPECT_EQ(GameObject::Find("root"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyingABehaviourKeepsItsObject) {
+    GameObject* go = GameObject::Create("A");
+    auto* first = go->AddComponent<Recorder>("first");
+    go->AddComponent<Recorder>("second");
+    ClearCalls();
+    Behaviour::Destroy(first);
+    FrameLoop::Step();
+    EXPECT_THAT(Calls(),
+                ElementsAre("first:Start", "second:Start", "first:OnDisable", "first:OnDestroy"));
+    EXPECT_TRUE(go->IsAlive());
+    ASSERT_EQ(go->GetComponents<Recorder>().size(), 1u);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForScaledTime) {
+    GameObject* go = GameObject::Create("A");
+    ObjectRef<GameObject> ref(go);
+    GameObject::Destroy(go, 0.5f);
+    FrameLoop::Step(29);
+    EXPECT_NE(ref, nullptr);
+    FrameLoop::Step();
+    EXPECT_EQ(ref, nullptr);
+}
+
+TEST_F(LifecycleTest, ThrowingHookIsLoggedAndOtherBehavioursStillRun) {
+    struct Thrower : Behaviour {
+        void Update() override { throw std::runtime_error("boom in Update"); }
+    };
+    platform::engine::LogCapture log;
+    GameObject::Create("T")->AddComponent<Thrower>();
+    auto* r = GameObject::Create("R")->AddComponent<Recorder>("r");
+    FrameLoop::Step(2);
+    EXPECT_EQ(r->updates, 2);
+    EXPECT_EQ(log.Messages(platform::engine::LogLevel::Error),
+              (std::vector<std::string>{"boom in Update", "boom in Update"}));
+}
+
+TEST_F(LifecycleTest, ConstructorArgumentsAndOwnerAvailableInConstructor) {
+    struct WithArgs : Behaviour {
+        WithArgs(int a, std::string b) : a(a), b(std::move(b)), owner(gameObject().name()) {}
+        int a;
+        std::string b;
+        std::string owner;
+    };
+    auto* w = GameObject::Create("Owner")->AddComponent<WithArgs>(7, "seven");
+    EXPECT_EQ(w->a, 7);
+    EXPECT_EQ(w->b, "seven");
+    EXPECT_EQ(w->owner, "Owner");
+}
+
+TEST_F(LifecycleTest, FixedUpdateStepsFollowScaledTime) {
+    auto* r = GameObject::Create("R")->AddComponent<Recorder>("r");
+    FrameLoop::Step(60);  // one second: 50 steps of 0.02
+    EXPECT_EQ(r->fixedUpdates, 50);
+    platform::engine::Time::SetTimeScale(0.0f);
+    FrameLoop::Step(60);
+    EXPECT_EQ(r->fixedUpdates, 50);
+    EXPECT_EQ(r->updates, 120);
+}
+
+}  // namespace
