@@ -1,0 +1,44 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+// The cloud-save record: one flat JSON object built from the preference store, uploaded as the
+// player's publisher data and merged back after the first download of a run. The version
+// counter "SavedDataVersion" decides which side wins; a record is taken whole or not at all.
+class GamePlayData {
+  public:
+    // Field names of the record, in record order.
+    static const std::string savedDataVersion;
+    static const std::string weapon;
+    static const std::string money;
+    static const std::string mapLevel;
+    static const std::string mapIsLocked;
+    static const std::string headshotNum;
+    static const std::string killNum;
+    static const std::string headIndex;
+    static const std::string isNeedDownLoadLeaderboard;
+    static const std::string grenadeNum;
+    static const std::string healthNum;
+
+    // Publisher-data key used when no backend is registered to name it.
+    static constexpr const char* defaultCloudDataKey = "VKPlayerDataRudezu";
+
+    // Local version += 1.
+    static void AddLocalDataVersion();
+
+    // Builds the record and uploads it. Before the backend's first download of this run the
+    // upload is refused ("Cannot Upload Data" is logged) and the version is left alone;
+    // otherwise the version is bumped and the record carries the new value.
+    static void SaveCloudData();
+
+    // The record text for the current store contents, carrying `version` (at least 1).
+    // Text values are escaped, so the record is valid JSON whatever the store holds.
+    static std::string BuildCloudDataText(int version);
+
+    // The merge: `result` is every downloaded publisher-data entry (key → value text). No
+    // record: the device's data is uploaded. An older record: the device's data is uploaded.
+    // Otherwise the record replaces the local data. A record that is not valid, complete JSON
+    // with fields of the right types is logged as an error and changes nothing.
+    static void DealBackendSavedData(const std::map<std::string, std::string>& result);
+};
