@@ -1,17 +1,53 @@
-// The named bus's trigger against direct std::function calls doing the same work, measured in
-// the same run. Counters: ratio = trigger time / direct calls to the same number of listeners;
-// per_listener_ratio = cost of each listener beyond the first (trigger with 3 minus trigger
-// with 1, halved) / one direct call.
+// The named bus's trigger (one int argument, 0, 1 and 3 listeners) against a loop of direct
+// std::function calls doing the same work, both measured in the same run.
+//
+// Counters of BM_TriggerVsDirect/N:
+//   trigger_ns          one TriggerEvent with N listeners
+//   direct_ns           one loop over N std::function calls (0 for N = 0)
+//   one_call_ns         one direct std::function call
+//   ratio               trigger_ns / direct_ns (N > 0)
+//   per_listener_ratio  trigger_ns / (max(N, 1) * one_call_ns): the goal is at most 3
+//   allocs_per_trigger  heap allocations per trigger: the goal is 0
+// Both sides are timed in alternating rounds and the fastest round of each is kept, so a busy
+// machine slows neither side alone.
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "core/events/EventDispatcher.h"
+#include "core/events/EventManager.h"
 #include "core/events/EventStringEnum.h"
+
+namespace {
+
+std::size_t g_allocations = 0;
+
+}  // namespace
+
+// Counts every heap allocation of the process, so a trigger can be shown to make none.
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -22,40 +58,42 @@ void Work(int value) {
     benchmark::DoNotOptimize(g_sink);
 }
 
-constexpr int kReps = 200000;
+constexpr int kRepsPerRound = 100000;
+constexpr int kRounds = 15;
 
 template <typename F>
-double NanosPerRep(F&& body) {
+double NanosPerRep(F& body) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kReps; ++i) {
+    for (int i = 0; i < kRepsPerRound; ++i) {
         body(i);
     }
     const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(end - start).count() / kReps;
+    return std::chrono::duration<double, std::nano>(end - start).count() / kRepsPerRound;
 }
 
+// A bus as the game fills it: every named event has listeners, and the measured name has
+// `listeners` of them.
 struct Fixture {
     explicit Fixture(int listeners) {
-        bus.Clear();
-        direct.clear();
+        for (const char* name :
+             {EventStringEnum::OnSensitivityValueChanged, EventStringEnum::OnVolumeChanged,
+              EventStringEnum::OnMusicChanged, EventStringEnum::OnPromotionAdsOn,
+              EventStringEnum::OnBackendLeaderBoardChanged, EventStringEnum::OnSelfInfoChanged,
+              EventStringEnum::OnUnlockMapByMoney, EventStringEnum::OnUnlockWeaponChanged}) {
+            bus.AddEventListener(name, Callback<>([] {}));
+        }
         for (int i = 0; i < listeners; ++i) {
-            bus.AddEventListener(EventStringEnum::OnMoneyNumChanged, Callback<int>(&Work));
+            bus.AddEventListener(EventStringEnum::OnMoneyNumChanged,
+                                 Callback<int>([](int v) { Work(v); }));
             direct.emplace_back([](int v) { Work(v); });
         }
-        // Another name in the map, so the lookup is not trivially the only entry.
-        bus.AddEventListener(EventStringEnum::OnVolumeChanged, Callback<>([] {}));
     }
 
-    double Trigger() {
-        return NanosPerRep(
-            [this](int i) { bus.TriggerEvent(EventStringEnum::OnMoneyNumChanged, i); });
-    }
-    double Direct() {
-        return NanosPerRep([this](int i) {
-            for (const auto& f : direct) {
-                f(i);
-            }
-        });
+    void Trigger(int value) { bus.TriggerEvent(EventStringEnum::OnMoneyNumChanged, value); }
+    void Direct(int value) {
+        for (const auto& f : direct) {
+            f(value);
+        }
     }
 
     EventManager bus;
@@ -65,32 +103,40 @@ struct Fixture {
 void BM_TriggerVsDirect(benchmark::State& state) {
     const int listeners = static_cast<int>(state.range(0));
     Fixture fixture(listeners);
+    Fixture single(1);
     for (auto _ : state) {
-        fixture.bus.TriggerEvent(EventStringEnum::OnMoneyNumChanged, 1);
+        fixture.Trigger(1);
     }
-    const double trigger = fixture.Trigger();
-    const double direct = fixture.Direct();
-    state.counters["trigger_ns"] = trigger;
-    state.counters["direct_ns"] = direct;
+
+    auto trigger = [&](int i) { fixture.Trigger(i); };
+    auto direct = [&](int i) { fixture.Direct(i); };
+    auto oneCall = [&](int i) { single.direct.front()(i); };
+    double triggerNs = 1e30;
+    double directNs = 1e30;
+    double oneCallNs = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+        triggerNs = std::min(triggerNs, NanosPerRep(trigger));
+        directNs = std::min(directNs, NanosPerRep(direct));
+        oneCallNs = std::min(oneCallNs, NanosPerRep(oneCall));
+    }
+
+    const std::size_t allocationsBefore = g_allocations;
+    for (int i = 0; i < kRepsPerRound; ++i) {
+        fixture.Trigger(i);
+    }
+    const std::size_t allocations = g_allocations - allocationsBefore;
+
+    state.counters["trigger_ns"] = triggerNs;
+    state.counters["direct_ns"] = listeners > 0 ? directNs : 0.0;
+    state.counters["one_call_ns"] = oneCallNs;
     if (listeners > 0) {
-        state.counters["ratio"] = trigger / direct;
+        state.counters["ratio"] = triggerNs / directNs;
     }
+    state.counters["per_listener_ratio"] = triggerNs / (std::max(listeners, 1) * oneCallNs);
+    state.counters["allocs_per_trigger"] =
+        static_cast<double>(allocations) / static_cast<double>(kRepsPerRound);
 }
 BENCHMARK(BM_TriggerVsDirect)->Arg(0)->Arg(1)->Arg(3);
-
-void BM_MarginalListener(benchmark::State& state) {
-    Fixture one(1);
-    Fixture three(3);
-    for (auto _ : state) {
-        three.bus.TriggerEvent(EventStringEnum::OnMoneyNumChanged, 1);
-    }
-    const double perListener = (three.Trigger() - one.Trigger()) / 2.0;
-    const double directCall = one.Direct();
-    state.counters["per_listener_ns"] = perListener;
-    state.counters["direct_call_ns"] = directCall;
-    state.counters["per_listener_ratio"] = perListener / directCall;
-}
-BENCHMARK(BM_MarginalListener);
 
 }  // namespace
 

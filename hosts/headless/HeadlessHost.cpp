@@ -1,5 +1,6 @@
 #include "HeadlessHost.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -21,7 +22,7 @@ using platform::engine::WaitForSeconds;
 
 // Counts frames and ticks a routine, drawing from the seeded generator on each tick.
 class DemoBehaviour : public Behaviour {
-  public:
+public:
     int updates = 0;
     int ticks = 0;
     int randomSum = 0;
@@ -29,7 +30,7 @@ class DemoBehaviour : public Behaviour {
     void Start() override { StartRoutine(Tick()); }
     void Update() override { ++updates; }
 
-  private:
+private:
     Routine Tick() {
         for (;;) {
             co_await WaitForSeconds{0.5f};
@@ -52,10 +53,11 @@ RunSummary HeadlessHost::RunDemo(const RunOptions& options) {
     });
     platform::engine::SceneManager::LoadScene("Demo");
 
-    // Game seconds: stop once scaled time has covered the run.
-    const double until = options.seconds;
-    FrameLoop::RunUntil([until] { return platform::engine::Time::timeAsDouble() + 1e-9 >= until; },
-                        1 << 30);
+    // Game seconds, with a frame limit so a frozen game (time scale 0) cannot hang the run:
+    // ten times the frames the run takes at normal speed.
+    const double frames = std::ceil(options.seconds / options.frameDelta) * 10.0 + 10.0;
+    const int limit = frames < 2e9 ? static_cast<int>(frames) : 2'000'000'000;
+    FrameLoop::RunForGameTime(options.seconds, limit);
 
     RunSummary summary;
     summary.frames = FrameLoop::framesStepped();

@@ -25,7 +25,7 @@ struct RunSummary {
 // The headless host: a deterministic frame loop with nothing but the engine. Runs start from a
 // freshly reset process, so two runs with the same options print the same thing.
 class HeadlessHost {
-  public:
+public:
     // Runs an empty scene with one demo behaviour (an Update counter and a routine that ticks
     // every half second of game time) for `options.seconds` of game time.
     static RunSummary RunDemo(const RunOptions& options);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/AssetError.h"
 #include "platform/assets/PrefabDescription.h"
 
@@ -65,12 +67,51 @@ float ReadWavLength(const std::vector<std::uint8_t>& bytes, const std::string& a
             if (!haveFormat) {
                 throw fail("data before the format chunk");
             }
-            return byteRate == 0 ? 0.0f
-                                 : static_cast<float>(static_cast<double>(size) / byteRate);
+            return byteRate == 0 ? 0.0f : static_cast<float>(static_cast<double>(size) / byteRate);
         }
         pos = body + size + (size & 1u);
     }
     throw fail(haveFormat ? "no data chunk" : "no format chunk");
+}
+
+// A clip description: {"name": "Music_InGame", "length": 96.5}. The name defaults to the file
+// name; the length is in seconds.
+std::shared_ptr<engine::AudioClip> ReadClipDescription(std::string_view text,
+                                                       const std::string& address,
+                                                       const std::string& fileName) {
+    const auto fail = [&](const std::string& why) {
+        return AssetError("Asset '" + address + "' is not a clip description: " + why);
+    };
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw fail(std::string("invalid JSON: ") + e.what());
+    }
+    if (!document.is_object()) {
+        throw fail("expected an object");
+    }
+    std::string name = fileName;
+    float length = -1.0f;
+    for (const auto& [key, value] : document.items()) {
+        if (key == "name") {
+            if (!value.is_string() || value.get<std::string>().empty()) {
+                throw fail("\"name\" must be a non-empty string");
+            }
+            name = value.get<std::string>();
+        } else if (key == "length") {
+            if (!value.is_number() || value.get<double>() < 0.0) {
+                throw fail("\"length\" must be a number of seconds, at least 0");
+            }
+            length = value.get<float>();
+        } else {
+            throw fail("unknown member \"" + key + "\"");
+        }
+    }
+    if (length < 0.0f) {
+        throw fail("\"length\" is missing");
+    }
+    return engine::AudioClip::Create(std::move(name), length);
 }
 
 }  // namespace
@@ -81,14 +122,13 @@ AssetKind Asset::KindOfExtension(std::string_view extension) {
     if (extension == ".png" || extension == ".jpg" || extension == ".jpeg") {
         return AssetKind::Image;
     }
-    if (extension == ".wav" || extension == ".ogg" || extension == ".mp3") {
+    if (extension == ".wav" || extension == ".ogg" || extension == ".mp3" || extension == ".clip") {
         return AssetKind::Audio;
     }
     if (extension == ".prefab") {
         return AssetKind::Prefab;
     }
-    if (extension == ".txt" || extension == ".xml" || extension == ".json" ||
-        extension == ".csv") {
+    if (extension == ".txt" || extension == ".xml" || extension == ".json" || extension == ".csv") {
         return AssetKind::Text;
     }
     return AssetKind::Bytes;
@@ -120,9 +160,12 @@ std::shared_ptr<const Asset> Asset::FromBytes(std::string address,
             }
             break;
         case AssetKind::Audio: {
-            const float length = asset->extension_ == ".wav"
-                                     ? ReadWavLength(asset->bytes_, asset->address_)
-                                     : 0.0f;
+            if (asset->extension_ == ".clip") {
+                asset->clip_ = ReadClipDescription(asset->text(), asset->address_, asset->name_);
+                break;
+            }
+            const float length =
+                asset->extension_ == ".wav" ? ReadWavLength(asset->bytes_, asset->address_) : 0.0f;
             asset->clip_ = engine::AudioClip::Create(asset->name_, length);
             break;
         }

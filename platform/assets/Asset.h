@@ -13,6 +13,11 @@ namespace platform::assets {
 class PrefabDescription;
 
 // What a file holds, decided by its extension. Every asset also reads as bytes and as text.
+//   Image  .png .jpg .jpeg (only a PNG header is read: the size)
+//   Audio  .wav (length from its header), .ogg .mp3 (length 0), .clip (a JSON clip description,
+//          {"name": "Music_InGame", "length": 96.5}, name defaulting to the file name)
+//   Prefab .prefab (an object description, see PrefabDescription)
+//   Text   .txt .xml .json .csv; everything else is Bytes.
 enum class AssetKind { Bytes, Text, Image, Audio, Prefab };
 
 // The size of an image; images are placeholders, nothing is decoded beyond the header.
@@ -51,7 +56,8 @@ public:
 
     // Typed views; each throws AssetError when the asset is of another kind.
     const ImageInfo& image() const;
-    // One clip per asset, named after the asset, shared by every caller.
+    // One clip per asset, named after the asset (or as its clip description says), shared by
+    // every caller.
     const std::shared_ptr<engine::AudioClip>& audioClip() const;
     const PrefabDescription& prefab() const;
 

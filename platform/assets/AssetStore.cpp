@@ -9,8 +9,10 @@
 #include "platform/assets/PrefabDescription.h"
 #include "platform/assets/detail/Operation.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Process.h"
+#include "platform/engine/Routine.h"
 
 namespace platform::assets {
 
@@ -50,6 +52,8 @@ struct State {
     StringMap<std::string> sceneAddresses;
     std::vector<std::shared_ptr<Operation>> running;
     long long reads = 0;
+    // The engine routine that ticks the store while operations run (0: none).
+    std::uint64_t frameRoutine = 0;
 };
 
 State& S() {
@@ -151,6 +155,9 @@ void Finish(const std::shared_ptr<Operation>& op, AsyncOperationStatus status, s
             Guarded("A completion listener of the asset store", [&] { listener(handle); });
         }
     });
+    // Raised once: dropping the listeners also breaks cycles through handles they captured.
+    op->completed.Clear();
+    op->perAsset = {};
 }
 
 void Fail(const std::shared_ptr<Operation>& op, std::string error) {
@@ -255,7 +262,29 @@ void StepScene(const std::shared_ptr<Operation>& op) {
     });
 }
 
+// Ticks the store once per frame, in the engine's routine step, while anything runs; it ends
+// when the store is idle and the next operation starts it again.
+engine::Routine FrameRoutine() {
+    do {
+        co_await engine::NextFrame{};
+        AssetStore::Tick();
+    } while (!S().running.empty());
+    S().frameRoutine = 0;
+}
+
+void EnsureFrameRoutine() {
+    State& s = S();
+    engine::Engine& engine = engine::Engine::Get();
+    if (s.frameRoutine != 0 && engine.IsRoutineRunning(s.frameRoutine)) {
+        return;
+    }
+    const engine::RoutineHandle handle = engine.StartRoutine(
+        nullptr, FrameRoutine(), engine::Engine::RoutineKind::Routine, "AssetStore");
+    s.frameRoutine = handle.id();
+}
+
 std::shared_ptr<Operation> Begin(OperationKind kind, std::string debugName) {
+    EnsureFrameRoutine();
     auto op = std::make_shared<Operation>();
     op->kind = kind;
     op->generation = S().generation;
@@ -284,8 +313,7 @@ std::string AssetStore::PathOf(std::string_view address) {
         throw invalid("empty");
     }
     if (address.front() == '/' || address.find('\\') != std::string_view::npos ||
-        address.find('\0') != std::string_view::npos ||
-        (address.size() > 1 && address[1] == ':')) {
+        address.find('\0') != std::string_view::npos || (address.size() > 1 && address[1] == ':')) {
         throw invalid("only relative paths with '/' are addresses");
     }
     std::size_t start = 0;
@@ -404,9 +432,8 @@ void AssetStore::Tick() {
             return;
         }
     }
-    std::erase_if(s.running, [](const std::shared_ptr<Operation>& op) {
-        return op->released || op->done;
-    });
+    std::erase_if(s.running,
+                  [](const std::shared_ptr<Operation>& op) { return op->released || op->done; });
 }
 
 void AssetStore::ReleaseOperation(detail::Operation& op) {

@@ -17,16 +17,39 @@ namespace platform::assets {
 
 using AssetCallback = engine::Delegate<void(const AssetPtr&)>;
 
-// The asset store by address. The address space is the build's asset folder: the address
-// "Assets/FGUI/Res/Loding_fui.bytes" is the file of that path under the root folder.
+// The asset store by address.
 //
-// Timing, so runs are deterministic: operations advance in Tick(), which the frame loop calls
-// once per frame. A load asked during a frame delivers its first asset at the next Tick, then
-// one asset per Tick, with the per-asset callback; the completion (succeeded, or failed with a
-// description naming the missing or unreadable address) follows in the Tick that delivered the
-// last asset. A batch merges its addresses (each distinct address once, first occurrence
-// first). An asset already held by another operation is shared, not read again, and still
-// takes its frame.
+// Overview (all calls on the main thread; everything is delivered on it too):
+//   AssetStore::SetRoot(folder)                       the build's asset folder; an address is a
+//                                                     path under it,
+//                                                     "Assets/FGUI/Res/Loding_fui.bytes"
+//   h = AssetStore::LoadAssetsAsync({a, b}, perAsset) one asset per frame, perAsset(asset) each,
+//                                                     then h.Completed() once: h.Status() is
+//                                                     Succeeded (h.Results(), arrival order) or
+//                                                     Failed (h.OperationException() names the
+//                                                     address)
+//   h = AssetStore::LoadAssetAsync(a)                 one asset, h.Result()
+//   h = AssetStore::InstantiateAsync(a, parent)       an object description (.prefab), h.Instance()
+//   h = AssetStore::LoadSceneAsync(a, mode, activate) a scene by address (SceneNameOf), through the
+//                                                     engine's scene manager; h.SceneOperation()
+//   h.Release()                                       frees what only this handle held
+//   Resources::Load("LoadingOnce/LoadingOnce"), Resources::LoadAll("Music", AssetKind::Audio),
+//   Resources::Instantiate(path)                      built-in resources, synchronous
+//   AssetStore::InjectFailure(a) / InjectDelay(a, n)  tests and the scenario driver
+// A routine can `co_await handle` (it is a wait condition); listeners attached with
+// h.OnCompleted(...) run at once when the handle is already done.
+//
+// The address space is the build's asset folder: the address "Assets/FGUI/Res/Loding_fui.bytes"
+// is the file of that path under the root folder.
+//
+// Timing, so runs are deterministic: operations advance in Tick(), which the store's own engine
+// routine calls once per frame (in the routine step, after Update) while operations run; call it
+// by hand only to advance an extra step. A load asked during a frame delivers its first asset at
+// the next Tick, then one asset per Tick, with the per-asset callback; the completion
+// (succeeded, or failed with a description naming the missing or unreadable address) follows in
+// the Tick that delivered the last asset. A batch merges its addresses (each distinct address
+// once, first occurrence first). An asset already held by another operation is shared, not read
+// again, and still takes its frame.
 //
 // Assets stay in the store while at least one unreleased operation holds them.
 //

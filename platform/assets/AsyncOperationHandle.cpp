@@ -118,9 +118,10 @@ void AsyncOperationHandle::Acquire() const {
 
 void AsyncOperationHandle::Release() const {
     if (!IsValid()) {
-        engine::Debug::LogError("Release of an operation handle that was never started or has "
-                                "already been released: " +
-                                DebugName());
+        engine::Debug::LogError(
+            "Release of an operation handle that was never started or has "
+            "already been released: " +
+            DebugName());
         return;
     }
     if (--op_->references > 0) {

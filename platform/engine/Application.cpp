@@ -1,9 +1,9 @@
 #include "platform/engine/Application.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Process.h"
@@ -42,10 +42,16 @@ ApplicationState& State() {
 
 }  // namespace
 
-SystemLanguage Application::systemLanguage() { return State().language; }
-void Application::SetSystemLanguage(SystemLanguage language) { State().language = language; }
+SystemLanguage Application::systemLanguage() {
+    return State().language;
+}
+void Application::SetSystemLanguage(SystemLanguage language) {
+    State().language = language;
+}
 
-NetworkReachability Application::internetReachability() { return State().reachability; }
+NetworkReachability Application::internetReachability() {
+    return State().reachability;
+}
 void Application::SetInternetReachability(NetworkReachability reachability) {
     State().reachability = reachability;
 }
@@ -74,16 +80,22 @@ void Application::OpenURL(std::string_view url) {
     Trace::Record("url", url);
 }
 
-const std::vector<std::string>& Application::openedURLs() { return State().openedURLs; }
+const std::vector<std::string>& Application::openedURLs() {
+    return State().openedURLs;
+}
 
 void Application::Quit() {
     State().quitRequested = true;
     Trace::Record("quit", "");
 }
 
-bool Application::quitRequested() { return State().quitRequested; }
+bool Application::quitRequested() {
+    return State().quitRequested;
+}
 
-int Application::targetFrameRate() { return State().targetFrameRate; }
+int Application::targetFrameRate() {
+    return State().targetFrameRate;
+}
 void Application::SetTargetFrameRate(int framesPerSecond) {
     State().targetFrameRate = framesPerSecond;
 }

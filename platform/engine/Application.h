@@ -8,7 +8,11 @@
 
 namespace platform::engine {
 
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class NetworkReachability {
+    NotReachable,
+    ReachableViaCarrierDataNetwork,
+    ReachableViaLocalAreaNetwork
+};
 
 // The application as the device sees it. Everything is settable by the host and by tests; a
 // process reset restores the defaults: English, reachable via local area network, no URLs

@@ -14,7 +14,7 @@ namespace platform::engine {
 // it holds there; once true, the scene is activated at the end of a following frame, progress
 // becomes 1, isDone() turns true and the completed listeners run.
 class AsyncOperation {
-  public:
+public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool keepWaiting() const { return !done_; }
@@ -27,7 +27,7 @@ class AsyncOperation {
     // Adds a completion listener; when already complete, calls it at once instead.
     void OnCompleted(Delegate<void(AsyncOperation&)> listener);
 
-  private:
+private:
     friend class Engine;
 
     float progress_ = 0.0f;

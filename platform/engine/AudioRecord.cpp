@@ -27,9 +27,13 @@ void AudioRecord::Add(PlayedSound sound) {
     Sounds().push_back(std::move(sound));
 }
 
-const std::vector<PlayedSound>& AudioRecord::Entries() { return Sounds(); }
+const std::vector<PlayedSound>& AudioRecord::Entries() {
+    return Sounds();
+}
 
-void AudioRecord::Clear() { Sounds().clear(); }
+void AudioRecord::Clear() {
+    Sounds().clear();
+}
 
 std::string_view AudioRecord::KindName(SoundKind kind) {
     switch (kind) {
@@ -56,8 +60,8 @@ std::string AudioRecord::TraceDetail(const PlayedSound& sound) {
             v.pop_back();
         }
     }
-    std::string detail = std::string(KindName(sound.kind)) + " " + sound.clip + " @" +
-                         sound.source + " volume=" + v;
+    std::string detail =
+        std::string(KindName(sound.kind)) + " " + sound.clip + " @" + sound.source + " volume=" + v;
     if (sound.muted) {
         detail += " muted";
     }

@@ -10,7 +10,9 @@ namespace platform::engine {
 
 namespace {
 
-double Now() { return Time::unscaledTimeAsDouble(); }
+double Now() {
+    return Time::unscaledTimeAsDouble();
+}
 
 }  // namespace
 
@@ -122,6 +124,8 @@ void AudioSource::OnEnable() {
     }
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 }  // namespace platform::engine

@@ -80,7 +80,8 @@ void Behaviour::Invoke(std::string_view name, float delaySeconds, std::function<
 void Behaviour::InvokeRepeating(std::string_view name, float delaySeconds, float repeatSeconds,
                                 std::function<void()> fn) {
     if (!(repeatSeconds > 0.00001f)) {
-        Debug::LogError("Invoke repeat rate has to be larger than 0.00001F");
+        Debug::LogError("InvokeRepeating '" + std::string(name) +
+                        "': the repeat interval must be a positive number of seconds");
         return;
     }
     if (!fn) {

@@ -28,7 +28,7 @@ class Collider;
 //   only for behaviours that had their Awake.
 // An exception escaping a hook is logged as an error and the frame carries on.
 class Behaviour : public Object {
-  public:
+public:
     Behaviour();
     ~Behaviour() override;
 
@@ -94,7 +94,7 @@ class Behaviour : public Object {
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
 
-  private:
+private:
     friend class Engine;
     friend class GameObject;
     friend class Object;

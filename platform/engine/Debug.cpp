@@ -44,9 +44,15 @@ const char* Prefix(LogLevel level) {
 
 }  // namespace
 
-void Debug::Log(std::string_view message) { Write(LogLevel::Log, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogLevel::Error, message); }
+void Debug::Log(std::string_view message) {
+    Write(LogLevel::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 
 void Debug::SetEcho(bool echo, LogLevel minimum) {
     State().echo = echo;
@@ -60,7 +66,9 @@ int Debug::AddSink(Sink sink) {
     return token;
 }
 
-void Debug::RemoveSink(int token) { State().sinks.erase(token); }
+void Debug::RemoveSink(int token) {
+    State().sinks.erase(token);
+}
 
 void Debug::Write(LogLevel level, std::string_view message) {
     auto& state = State();
@@ -76,7 +84,9 @@ void Debug::Write(LogLevel level, std::string_view message) {
 LogCapture::LogCapture()
     : token_(Debug::AddSink([this](const LogEntry& entry) { entries_.push_back(entry); })) {}
 
-LogCapture::~LogCapture() { Debug::RemoveSink(token_); }
+LogCapture::~LogCapture() {
+    Debug::RemoveSink(token_);
+}
 
 std::vector<std::string> LogCapture::Messages(LogLevel level) const {
     std::vector<std::string> out;

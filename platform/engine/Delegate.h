@@ -11,7 +11,7 @@ class Delegate;
 
 // A callable that compares by identity, so listener lists can remove exactly what was added:
 // - Bind<&T::Method>(obj): equal to any other binding of the same method on the same object;
-// - a plain function pointer: equal to the same function;
+// - a plain function pointer (or a lambda without captures): equal to the same function;
 // - any other callable (a lambda): equal only to copies of this delegate.
 // Calling an empty delegate is a programming error.
 template <typename R, typename... Args>
@@ -22,14 +22,22 @@ public:
     Delegate(R (*function)(Args...))  // NOLINT: implicit on purpose, like a multicast delegate
         : target_(nullptr), thunk_(&FunctionThunk), function_(function) {}
 
-    template <typename F,
-              typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Delegate> &&
-                                          !std::is_convertible_v<F, R (*)(Args...)> &&
-                                          std::is_invocable_r_v<R, F&, Args...>>>
+    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Delegate> &&
+                                                      !std::is_convertible_v<F, R (*)(Args...)> &&
+                                                      std::is_invocable_r_v<R, F&, Args...>>>
     Delegate(F&& callable)  // NOLINT: implicit on purpose
         : owned_(std::make_shared<std::decay_t<F>>(std::forward<F>(callable))),
           target_(owned_.get()),
           thunk_(&CallableThunk<std::decay_t<F>>) {}
+
+    // A lambda without captures is its function: equal to itself and its copies.
+    template <typename F,
+              typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Delegate> &&
+                                          !std::is_pointer_v<std::decay_t<F>> &&
+                                          std::is_convertible_v<F, R (*)(Args...)>>,
+              typename = void>
+    Delegate(F&& callable)  // NOLINT: implicit on purpose
+        : Delegate(static_cast<R (*)(Args...)>(callable)) {}
 
     template <auto Method, typename T>
     static Delegate Bind(T* object) {

@@ -13,8 +13,10 @@
 #include <exception>
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Clock.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Process.h"
 #include "platform/engine/Trace.h"
 
@@ -282,9 +284,8 @@ void Engine::MakePersistent(Object* target) {
         return;
     }
     if (object->parent() != nullptr) {
-        Debug::LogWarning(
-            "DontDestroyOnLoad only works for root GameObjects or components on root "
-            "GameObjects.");
+        Debug::LogWarning("DontDestroyOnLoad: '" + object->name() +
+                          "' is not a root object; only root objects persist across scene loads");
         return;
     }
     std::vector<GameObject*> subtree;
@@ -478,9 +479,9 @@ RoutineHandle Engine::StartRoutine(Behaviour* owner, Routine routine, RoutineKin
     }
     if (owner != nullptr && kind == RoutineKind::Routine &&
         (owner->gameObject_ == nullptr || !owner->gameObject_->activeInHierarchy())) {
-        Debug::LogError("Coroutine couldn't be started because the game object '" +
+        Debug::LogError("cannot start a routine on '" +
                         (owner->gameObject_ ? owner->gameObject_->name() : std::string()) +
-                        "' is inactive!");
+                        "': the object is inactive");
         return {};
     }
     if (owner != nullptr && owner->destroyed_) {
@@ -663,8 +664,8 @@ bool Engine::HasBuilder(std::string_view name) const {
 
 namespace {
 void LogUnknownScene(std::string_view name) {
-    Debug::LogError("Scene '" + std::string(name) +
-                    "' couldn't be loaded because it has not been added to the build settings");
+    Debug::LogError("cannot load the scene '" + std::string(name) +
+                    "': no builder is registered under that name");
 }
 }  // namespace
 
@@ -780,7 +781,12 @@ void Engine::ProcessSceneLoads() {
 
 // [SECTION] Frame
 
-void Engine::Step() {
+bool Engine::Step() {
+    if (phase_ != Phase::BetweenFrames) {
+        // A hook stepping the loop would run hooks inside hooks over lists being walked.
+        Debug::LogError("cannot step a frame from inside a frame");
+        return false;
+    }
     Clock& c = clock_;
     ++c.frameCount;
     ++framesStepped_;
@@ -789,6 +795,8 @@ void Engine::Step() {
     c.unscaledTime += c.frameDelta;
     c.deltaTime = c.frameDelta * c.timeScale;
     c.time += c.deltaTime;
+    // The wall clock moves with the frames, never with the machine.
+    platform::engine::Clock::AdvanceSeconds(c.frameDelta);
     phase_ = Phase::Early;
 
     ++iterating_;
@@ -842,7 +850,10 @@ void Engine::Step() {
     ProcessSceneLoads();
     ProcessDestroyQueue();
     CompactLists();
+    // This frame's key and touch edges end with it.
+    Input::EndFrame();
     phase_ = Phase::BetweenFrames;
+    return true;
 }
 
 void Engine::SendApplicationPause(bool paused) {

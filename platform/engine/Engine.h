@@ -23,7 +23,7 @@ class GameObject;
 // FrameLoop; this class is the engine's inside. A process reset destroys every object (their
 // OnDisable/OnDestroy run) and puts the clocks back to zero.
 class Engine {
-  public:
+public:
     static Engine& Get();
 
     // [SECTION] Objects
@@ -83,7 +83,8 @@ class Engine {
     MulticastDelegate<void(Scene, LoadSceneMode)>& sceneLoaded() { return sceneLoaded_; }
 
     // [SECTION] Frames
-    void Step();
+    // False, with an error logged, when asked from inside a frame.
+    bool Step();
     long long framesStepped() const { return framesStepped_; }
     long long routinesResumed() const { return routinesResumed_; }
     void SendApplicationPause(bool paused);
@@ -92,7 +93,7 @@ class Engine {
 
     static constexpr int kPersistentSceneHandle = -1;
 
-  private:
+private:
     Engine();
     ~Engine();
     void Reset();

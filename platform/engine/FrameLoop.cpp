@@ -24,8 +24,7 @@ void FrameLoop::Step() {
 
 void FrameLoop::Step(int frames) {
     Engine& engine = Engine::Get();
-    for (int i = 0; i < frames; ++i) {
-        engine.Step();
+    for (int i = 0; i < frames && engine.Step(); ++i) {
     }
 }
 
@@ -37,8 +36,17 @@ int FrameLoop::RunFor(double seconds) {
     const double end = engine.clock().unscaledTime + seconds;
     int frames = 0;
     // The tolerance keeps 60 steps of 1/60 s at exactly one second.
-    while (engine.clock().unscaledTime + 1e-9 < end) {
-        engine.Step();
+    while (engine.clock().unscaledTime + 1e-9 < end && engine.Step()) {
+        ++frames;
+    }
+    return frames;
+}
+
+int FrameLoop::RunForGameTime(double seconds, int maxFrames) {
+    Engine& engine = Engine::Get();
+    const double end = engine.clock().time + seconds;
+    int frames = 0;
+    while (frames < maxFrames && engine.clock().time + 1e-9 < end && engine.Step()) {
         ++frames;
     }
     return frames;
@@ -50,7 +58,9 @@ bool FrameLoop::RunUntil(const std::function<bool()>& done, int maxFrames) {
         if (done()) {
             return true;
         }
-        engine.Step();
+        if (!engine.Step()) {
+            return false;
+        }
     }
     return done();
 }

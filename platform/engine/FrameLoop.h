@@ -5,22 +5,26 @@
 namespace platform::engine {
 
 // Drives the engine, frame by frame, with a fixed simulated real delta per frame.
-// One frame: advance the clocks -> Start of new behaviours -> FixedUpdate steps -> Update ->
-// routines -> LateUpdate -> end-of-frame routines -> destroy queue -> scene loading and
-// activation.
+// One frame: advance the clocks (the device Clock too) -> Start of new behaviours ->
+// FixedUpdate steps -> Update -> routines -> LateUpdate -> end-of-frame routines -> destroy
+// queue -> scene loading and activation -> end of this frame's input edges.
 class FrameLoop {
-  public:
+public:
     // Real seconds per frame (1/60 unless set); must be positive.
     static void SetFrameDelta(double seconds);
     static double frameDelta();
 
-    // Runs one frame.
+    // Runs one frame. Asked from inside a frame (a hook or routine), logs an error and does
+    // nothing.
     static void Step();
     // Runs `frames` frames.
     static void Step(int frames);
     // Runs frames until `seconds` of simulated real (unscaled) time have passed, so it ends even
     // while the game is frozen; returns the number of frames run.
     static int RunFor(double seconds);
+    // Runs frames until `seconds` of scaled game time have passed, or `maxFrames` frames have
+    // run (at time scale 0 game time stands still); returns the number of frames run.
+    static int RunForGameTime(double seconds, int maxFrames);
     // Runs frames until `done()` holds (checked before each frame) or `maxFrames` frames have
     // run; returns whether it held.
     static bool RunUntil(const std::function<bool()>& done, int maxFrames);

@@ -21,13 +21,13 @@ const std::vector<Behaviour*>& AllBehaviours();
 const std::vector<GameObject*>& AllGameObjects();
 // The object a behaviour under construction belongs to.
 class ConstructionScope {
-  public:
+public:
     explicit ConstructionScope(GameObject* owner);
     ~ConstructionScope();
     ConstructionScope(const ConstructionScope&) = delete;
     ConstructionScope& operator=(const ConstructionScope&) = delete;
 
-  private:
+private:
     GameObject* previous_;
 };
 }  // namespace detail
@@ -36,7 +36,7 @@ class ConstructionScope {
 // hierarchy, and components (behaviours). Objects are created with Create and owned by the
 // engine; they live until destroyed, a single-mode scene load, or a process reset.
 class GameObject : public Object {
-  public:
+public:
     // A new active object in the active scene (or under `parent`, in the parent's scene).
     static GameObject* Create(std::string name = "GameObject", GameObject* parent = nullptr);
     ~GameObject() override;
@@ -144,7 +144,7 @@ class GameObject : public Object {
     static GameObject* FindWithTag(std::string_view tag);
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
-  private:
+private:
     friend class Engine;
     friend class Transform;
     explicit GameObject(std::string name);

@@ -142,7 +142,9 @@ bool Input::anyKeyDown() {
     return std::any_of(keys.begin(), keys.end(), [](const Switch& s) { return s.down; });
 }
 
-int Input::touchCount() { return static_cast<int>(State().touches.size()); }
+int Input::touchCount() {
+    return static_cast<int>(State().touches.size());
+}
 
 Touch Input::GetTouch(int index) {
     const auto& touches = State().touches;
@@ -182,8 +184,12 @@ void Input::TapKey(KeyCode key) {
     ReleaseKey(key);
 }
 
-void Input::PressButton(std::string_view name) { ButtonSwitch(name).Request(true); }
-void Input::ReleaseButton(std::string_view name) { ButtonSwitch(name).Request(false); }
+void Input::PressButton(std::string_view name) {
+    ButtonSwitch(name).Request(true);
+}
+void Input::ReleaseButton(std::string_view name) {
+    ButtonSwitch(name).Request(false);
+}
 
 void Input::BeginTouch(int fingerId, Vector2 position) {
     if (FindTouch(fingerId)) {
@@ -212,8 +218,12 @@ void Input::MoveTouch(int fingerId, Vector2 position) {
     t->changedThisFrame = true;
 }
 
-void Input::EndTouch(int fingerId) { FinishTouch(fingerId, TouchPhase::Ended); }
-void Input::CancelTouch(int fingerId) { FinishTouch(fingerId, TouchPhase::Canceled); }
+void Input::EndTouch(int fingerId) {
+    FinishTouch(fingerId, TouchPhase::Ended);
+}
+void Input::CancelTouch(int fingerId) {
+    FinishTouch(fingerId, TouchPhase::Canceled);
+}
 
 void Input::EndFrame() {
     InputState& state = State();

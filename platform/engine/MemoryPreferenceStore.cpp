@@ -19,7 +19,9 @@ void MemoryPreferenceStore::Set(std::string_view key, const PreferenceValue& val
     }
 }
 
-bool MemoryPreferenceStore::HasKey(std::string_view key) const { return values_.contains(key); }
+bool MemoryPreferenceStore::HasKey(std::string_view key) const {
+    return values_.contains(key);
+}
 
 void MemoryPreferenceStore::DeleteKey(std::string_view key) {
     const auto it = values_.find(key);
@@ -28,7 +30,9 @@ void MemoryPreferenceStore::DeleteKey(std::string_view key) {
     }
 }
 
-void MemoryPreferenceStore::DeleteAll() { values_.clear(); }
+void MemoryPreferenceStore::DeleteAll() {
+    values_.clear();
+}
 
 std::vector<std::pair<std::string, PreferenceValue>> MemoryPreferenceStore::Entries() const {
     return {values_.begin(), values_.end()};

@@ -17,7 +17,7 @@ struct ObjectLife {
 // Base of scene objects (GameObject) and their components (Behaviour): identity, liveness and
 // the scene-wide operations that game code calls unqualified from inside a behaviour.
 class Object {
-  public:
+public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -49,10 +49,10 @@ class Object {
     template <typename T>
     static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
-  protected:
+protected:
     void MarkDestroyed() { life_->alive = false; }
 
-  private:
+private:
     int instanceId_;
     std::shared_ptr<ObjectLife> life_;
     std::shared_ptr<const ObjectLife> lifeView_;

@@ -11,7 +11,7 @@ namespace platform::engine {
 // Keep one instead of a raw pointer wherever the object may go away first.
 template <typename T>
 class ObjectRef {
-  public:
+public:
     ObjectRef() = default;
     ObjectRef(std::nullptr_t) {}  // NOLINT: implicit like a pointer
     ObjectRef(T* object)          // NOLINT: implicit like a pointer
@@ -37,7 +37,7 @@ class ObjectRef {
     friend bool operator==(const ObjectRef& a, std::nullptr_t) { return a.get() == nullptr; }
     friend bool operator==(const ObjectRef& a, const ObjectRef& b) { return a.get() == b.get(); }
 
-  private:
+private:
     T* object_ = nullptr;
     std::shared_ptr<const ObjectLife> life_;
 };

@@ -18,7 +18,9 @@ unsigned& GenerationCounter() {
 
 }  // namespace
 
-void Process::OnReset(Hook hook) { Hooks().push_back(std::move(hook)); }
+void Process::OnReset(Hook hook) {
+    Hooks().push_back(std::move(hook));
+}
 
 void Process::Reset() {
     auto& hooks = Hooks();
@@ -32,6 +34,8 @@ void Process::Reset() {
     ++GenerationCounter();
 }
 
-unsigned Process::Generation() { return GenerationCounter(); }
+unsigned Process::Generation() {
+    return GenerationCounter();
+}
 
 }  // namespace platform::engine

@@ -50,8 +50,12 @@ std::uint64_t Below(std::uint64_t span) {
 
 }  // namespace
 
-void Random::InitState(int seed) { Current() = Seeded(seed); }
-Random::State Random::state() { return Current(); }
+void Random::InitState(int seed) {
+    Current() = Seeded(seed);
+}
+Random::State Random::state() {
+    return Current();
+}
 void Random::SetState(const State& state) {
     Current() = state;
     if (state == State{0, 0, 0, 0}) {
@@ -76,11 +80,11 @@ int Random::Range(int minInclusive, int maxExclusive) {
         return minInclusive;
     }
     if (lo < hi) {
-        return static_cast<int>(lo + static_cast<std::int64_t>(Below(
-                                         static_cast<std::uint64_t>(hi - lo))));
+        return static_cast<int>(
+            lo + static_cast<std::int64_t>(Below(static_cast<std::uint64_t>(hi - lo))));
     }
-    return static_cast<int>(lo - static_cast<std::int64_t>(Below(
-                                     static_cast<std::uint64_t>(lo - hi))));
+    return static_cast<int>(lo -
+                            static_cast<std::int64_t>(Below(static_cast<std::uint64_t>(lo - hi))));
 }
 
 float Random::value() {

@@ -55,13 +55,13 @@ WaitWhile(Predicate) -> WaitWhile<Predicate>;
 // Names a started routine; empty when starting failed. Stays valid (and harmless to stop)
 // after the routine ended.
 class RoutineHandle {
-  public:
+public:
     RoutineHandle() = default;
     explicit operator bool() const { return id_ != 0; }
     bool operator==(const RoutineHandle&) const = default;
     std::uint64_t id() const { return id_; }
 
-  private:
+private:
     friend class Engine;
     explicit RoutineHandle(std::uint64_t id) : id_(id) {}
     std::uint64_t id_ = 0;
@@ -108,7 +108,7 @@ concept KeepWaiting = requires(T& t) {
 }  // namespace detail
 
 class [[nodiscard]] Routine {
-  public:
+public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -128,7 +128,7 @@ class [[nodiscard]] Routine {
     // True for an empty routine and for one that ran to its end.
     bool done() const { return !handle_ || handle_.done(); }
 
-  private:
+private:
     friend class Engine;
     explicit Routine(Handle handle) : handle_(handle) {}
     Handle Release() { return std::exchange(handle_, {}); }

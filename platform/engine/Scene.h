@@ -7,7 +7,7 @@ namespace platform::engine {
 // A loaded (or loading) scene, by value. Objects made persistent by DontDestroyOnLoad belong
 // to the scene named "DontDestroyOnLoad".
 class Scene {
-  public:
+public:
     Scene() = default;
 
     const std::string& name() const { return name_; }
@@ -18,7 +18,7 @@ class Scene {
 
     bool operator==(const Scene& other) const { return handle_ == other.handle_; }
 
-  private:
+private:
     friend class Engine;
     Scene(int handle, std::string name) : name_(std::move(name)), handle_(handle) {}
 

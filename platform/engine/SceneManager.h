@@ -23,12 +23,12 @@ enum class LoadSceneMode { Single, Additive };
 // advance one step per frame (progress 0.3, 0.6, 0.9) and activate at the end of a later frame;
 // several pending asynchronous loads activate in the order they were asked.
 //
-// A name without a builder logs "Scene '<name>' couldn't be loaded because it has not been
-// added to the build settings" and changes nothing (LoadSceneAsync then returns null).
+// A name without a builder logs the error "cannot load the scene '<name>': no builder is
+// registered under that name" and changes nothing (LoadSceneAsync then returns null).
 // Builders are registered by the program at launch and cleared by a process reset.
 // Each activation is recorded in the trace as "scene.load" with the scene name.
 class SceneManager {
-  public:
+public:
     using Builder = std::function<void()>;
 
     static void RegisterBuilder(std::string name, Builder builder);

@@ -2,7 +2,13 @@
 
 namespace platform::engine {
 
-enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
+enum class ScreenOrientation {
+    Portrait,
+    PortraitUpsideDown,
+    LandscapeLeft,
+    LandscapeRight,
+    AutoRotation
+};
 
 // The device screen: size in pixels and orientation. Defaults (also after a reset): 1280 x 720,
 // landscape-left, full screen. Setting a portrait orientation does not swap the size: the host

@@ -1,10 +1,10 @@
 #include "platform/engine/SqlitePreferenceStore.h"
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <limits>
 #include <system_error>
+
+#include <sqlite3.h>
 
 #include "platform/engine/Debug.h"
 
@@ -85,7 +85,9 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::filesystem::path& profil
     }
 }
 
-SqlitePreferenceStore::~SqlitePreferenceStore() { Close(); }
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+    Close();
+}
 
 void SqlitePreferenceStore::Close() {
     sqlite3_finalize(upsert_);
@@ -230,7 +232,9 @@ std::optional<PreferenceValue> SqlitePreferenceStore::Get(std::string_view key) 
     return it->second;
 }
 
-bool SqlitePreferenceStore::HasKey(std::string_view key) const { return values_.contains(key); }
+bool SqlitePreferenceStore::HasKey(std::string_view key) const {
+    return values_.contains(key);
+}
 
 void SqlitePreferenceStore::Set(std::string_view key, const PreferenceValue& value) {
     const std::string_view type = TypeName(value);

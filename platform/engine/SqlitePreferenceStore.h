@@ -12,7 +12,10 @@ struct sqlite3_stmt;
 namespace platform::engine {
 
 // How hard each committed write is pushed to the disk. Both survive the process being killed at
-// any moment; only Full also survives the machine losing power.
+// any moment; only Full also survives the machine losing power. Full is the default: the game
+// writes a handful of keys per player action, and a phone whose battery dies must not lose the
+// coins just earned; Full costs about a quarter of Normal's write rate (see prefs_bench), still
+// thousands of writes a second.
 enum class PreferenceSync { Normal, Full };
 
 // The preference store of one player profile: the SQLite file `prefs.sqlite` in the profile

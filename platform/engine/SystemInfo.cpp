@@ -21,12 +21,18 @@ SystemInfoState& State() {
 
 }  // namespace
 
-const std::string& SystemInfo::deviceUniqueIdentifier() { return State().deviceUniqueIdentifier; }
+const std::string& SystemInfo::deviceUniqueIdentifier() {
+    return State().deviceUniqueIdentifier;
+}
 void SystemInfo::SetDeviceUniqueIdentifier(std::string_view identifier) {
     State().deviceUniqueIdentifier = std::string(identifier);
 }
 
-const std::string& SystemInfo::deviceModel() { return State().deviceModel; }
-void SystemInfo::SetDeviceModel(std::string_view model) { State().deviceModel = std::string(model); }
+const std::string& SystemInfo::deviceModel() {
+    return State().deviceModel;
+}
+void SystemInfo::SetDeviceModel(std::string_view model) {
+    State().deviceModel = std::string(model);
+}
 
 }  // namespace platform::engine

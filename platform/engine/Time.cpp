@@ -45,10 +45,8 @@ float Time::timeScale() {
 
 void Time::SetTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0.0f) {
-        Debug::LogError(
-            "Time.timeScale is out of range. Needs to be a finite value of 0 or "
-            "more, got " +
-            std::to_string(scale));
+        Debug::LogError("time scale must be a finite number of 0 or more, got " +
+                        std::to_string(scale));
         return;
     }
     C().timeScale = scale;
@@ -64,7 +62,7 @@ float Time::fixedDeltaTime() {
 
 void Time::SetFixedDeltaTime(float seconds) {
     if (!std::isfinite(seconds) || seconds <= 0.0f) {
-        Debug::LogError("Time.fixedDeltaTime needs to be a positive value, got " +
+        Debug::LogError("fixed time step must be a positive number of seconds, got " +
                         std::to_string(seconds));
         return;
     }
@@ -80,7 +78,7 @@ float Time::maximumDeltaTime() {
 
 void Time::SetMaximumDeltaTime(float seconds) {
     if (!std::isfinite(seconds) || seconds <= 0.0f) {
-        Debug::LogError("Time.maximumDeltaTime needs to be a positive value, got " +
+        Debug::LogError("maximum frame time step must be a positive number of seconds, got " +
                         std::to_string(seconds));
         return;
     }

@@ -9,7 +9,7 @@ namespace platform::engine {
 // - unscaledTime / unscaledDeltaTime / realtimeSinceStartup: the host's simulated real time.
 // - frameCount: frames begun since launch (1 during the first frame).
 class Time {
-  public:
+public:
     static float time();
     static double timeAsDouble();
     static float deltaTime();

@@ -156,11 +156,15 @@ private:
 
 TimeZone::TimeZone() : rule_("UTC0"), stdName_("UTC") {}
 
-TimeZone TimeZone::Parse(std::string_view rule) { return TimeZoneParser(rule).Parse(); }
+TimeZone TimeZone::Parse(std::string_view rule) {
+    return TimeZoneParser(rule).Parse();
+}
 
 namespace {
 
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeap(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
     static constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

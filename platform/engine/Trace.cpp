@@ -28,7 +28,9 @@ void Trace::Record(std::string_view category, std::string_view detail) {
     state.entries.push_back({state.frame, std::string(category), std::string(detail)});
 }
 
-const std::vector<TraceEntry>& Trace::Entries() { return State().entries; }
+const std::vector<TraceEntry>& Trace::Entries() {
+    return State().entries;
+}
 
 std::vector<std::string> Trace::Details(std::string_view category) {
     std::vector<std::string> out;
@@ -40,8 +42,12 @@ std::vector<std::string> Trace::Details(std::string_view category) {
     return out;
 }
 
-void Trace::Clear() { State().entries.clear(); }
+void Trace::Clear() {
+    State().entries.clear();
+}
 
-void Trace::SetFrame(int frame) { State().frame = frame; }
+void Trace::SetFrame(int frame) {
+    State().frame = frame;
+}
 
 }  // namespace platform::engine

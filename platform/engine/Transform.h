@@ -15,7 +15,7 @@ enum class Space { World, Self };
 // Position, rotation and scale of a GameObject relative to its parent, and the object's place
 // in the hierarchy (parent and ordered children). World values compose through the parents.
 class Transform {
-  public:
+public:
     explicit Transform(GameObject& owner) : gameObject_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -90,7 +90,7 @@ class Transform {
 
     const std::vector<Transform*>& children() const { return children_; }
 
-  private:
+private:
     friend class GameObject;
     friend class Engine;
 

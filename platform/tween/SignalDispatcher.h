@@ -20,7 +20,7 @@ using SignalHandler = platform::engine::Delegate<void(const Signal&)>;
 // unsubscribing during a raise takes effect on the next one. A handler that throws is logged as
 // an error and the others still run. A process reset drops every subscription.
 class SignalDispatcher {
-  public:
+public:
     static void Subscribe(int number, SignalHandler handler);
     // Removes one subscription equal to `handler` (the latest); unknown handlers are ignored.
     static void Unsubscribe(int number, const SignalHandler& handler);

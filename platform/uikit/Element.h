@@ -6,14 +6,21 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/ObjectRef.h"
+#include "platform/engine/Vector2.h"
 #include "platform/uikit/ElementKind.h"
 #include "platform/uikit/EventListener.h"
+
+namespace platform::engine {
+class GameObject;
+}
 
 namespace platform::uikit {
 
 class Component;
 class Controller;
 class Group;
+class Root;
 
 // How an element follows the size of another: by the same change in width, height or both.
 enum class RelationType { Width, Height, Size };
@@ -33,20 +40,25 @@ public:
 
     // [SECTION] Identity
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
-    // Unique among the elements of one component (children from a package keep the id of their
-    // description); generated for elements made in code.
+    void SetName(std::string name);
+    // Parts built from a package keep the id of their description; elements made in code get a
+    // generated one ("n1", "n2"...).
     const std::string& id() const { return id_; }
     void SetId(std::string id) { id_ = std::move(id); }
     // The "ui://" URL of the package item this element was created from (empty otherwise).
     const std::string& resourceURL() const { return resourceURL_; }
     void SetResourceURL(std::string url) { resourceURL_ = std::move(url); }
+    // The package and item names it was created from (empty for elements made in code).
+    const std::string& packageName() const { return packageName_; }
+    const std::string& itemName() const { return itemName_; }
+    void SetPackageItem(std::string packageName, std::string itemName);
     // Names from the root down, separated by '.' (for logs and the driver).
     std::string Path() const;
 
     // [SECTION] Geometry and look
     float x() const { return x_; }
     float y() const { return y_; }
+    engine::Vector2 xy() const { return {x_, y_}; }
     void SetX(float x) { SetXY(x, y_); }
     void SetY(float y) { SetXY(x_, y); }
     void SetXY(float x, float y);
@@ -66,15 +78,15 @@ public:
     void SetAlpha(float alpha);
 
     bool visible() const { return visible_; }
-    void SetVisible(bool visible);
-    // False also when a controller page hides it (display gear) or its group is hidden.
+    void SetVisible(bool visible) { visible_ = visible; }
+    // Visible itself, its display gear showing it, and its group (if any) visible.
     bool IsVisibleSelf() const;
     // Visible itself and every ancestor visible.
     bool IsVisibleInHierarchy() const;
     bool touchable() const { return touchable_; }
     void SetTouchable(bool touchable) { touchable_ = touchable; }
     bool grayed() const { return grayed_; }
-    virtual void SetGrayed(bool grayed) { grayed_ = grayed; }
+    void SetGrayed(bool grayed) { grayed_ = grayed; }
 
     // [SECTION] Data
     // Any value a screen attaches (a list item's index, a map name...).
@@ -85,7 +97,8 @@ public:
         return std::any_cast<T>(&data_);
     }
 
-    // [SECTION] Text and icon, for the kinds that have them (others ignore them)
+    // [SECTION] Text and icon, for the kinds that have them (others ignore them): a text's or
+    // input's text, a button's title, a loader's url.
     virtual std::string text() const { return {}; }
     virtual void SetText(std::string_view) {}
     virtual std::string icon() const { return {}; }
@@ -95,34 +108,47 @@ public:
     Component* parent() const { return parent_; }
     void RemoveFromParent();
     // Under the root (directly or through ancestors).
-    virtual bool onStage() const;
-    Group* group() const { return group_; }
-    void SetGroup(Group* group) { group_ = group; }
+    bool onStage() const { return onStage_; }
+    // The group this element belongs to (a sibling), or null.
+    Group* group() const;
+    void SetGroup(Group* group);
 
     // [SECTION] Relations
     // Keeps this element's width and/or height changing by the same amount as `target`'s.
+    // Adding a relation that exists already changes nothing.
     void AddRelation(Element& target, RelationType type);
     void RemoveRelation(Element& target, RelationType type);
     void ClearRelations();
+    bool HasRelation(const Element& target, RelationType type) const;
     // Sizes this element to the root and adds a size relation to it.
     void MakeFullScreen();
 
-    // [SECTION] Display gear: visible only on some pages of a controller of the parent.
+    // [SECTION] Display gear
+    // Visible only while `controller` (of the parent) shows one of `pages`; null removes the
+    // gear. Taking the element out of its parent removes it too.
     void SetDisplayGear(Controller* controller, std::vector<int> pages);
     Controller* displayGearController() const { return gearController_; }
+
+    // [SECTION] Engine object
+    // The engine object that hosts this element: created on first use, kept across scene
+    // loads, active exactly while the element is on stage, named after the element. Behaviours
+    // attached to it (a screen's logic) get the engine's frame calls while the element shows.
+    engine::GameObject* gameObject();
+    bool hasGameObject() const;
 
     // [SECTION] Events
     EventListener& onClick() { return onClick_; }
     EventListener& onAddedToStage() { return onAddedToStage_; }
     EventListener& onRemovedFromStage() { return onRemovedFromStage_; }
-    // A click made by code: the element reacts (a check button toggles, a list selects) and the
-    // click goes up through the ancestors, whatever the visibility. Players and the driver click
-    // through UIDriver, which refuses hidden or untouchable elements.
+    // A click made by code: the element reacts (a check button toggles, a list reports the
+    // item) and the click goes up through the ancestors, whatever the visibility. Players and
+    // the driver click through UIDriver, which refuses hidden or untouchable elements.
     void FireClick();
 
     // [SECTION] Disposal
-    // Takes the element out of its parent, detaches every listener, stops its animations and
-    // disposes its children. A disposed element stays valid memory while held, but inert.
+    // Takes the element out of its parent, detaches every listener and relation, stops its
+    // animations and disposes its children. A disposed element stays valid memory while held,
+    // but inert. Disposing twice does nothing.
     virtual void Dispose();
     bool isDisposed() const { return disposed_; }
 
@@ -130,30 +156,29 @@ protected:
     // Called while a click travels up: `child` is the direct child on the path to the initiator
     // (null at the initiator itself). Runs before the element's own click listeners.
     virtual void HandleClick(EventContext& context, Element* child);
-    // A controller of the parent changed page (display gear, related buttons).
-    virtual void HandleParentControllerChanged(Controller& controller);
     virtual void HandleSizeChanged() {}
-    virtual void HandleAddedToStage();
-    virtual void HandleRemovedFromStage();
+    virtual void HandleAddedToStage() {}
+    virtual void HandleRemovedFromStage() {}
 
 private:
     friend class Component;
-    friend class UIDriver;
+    friend class Root;
 
     struct Relation {
         std::weak_ptr<Element> target;
         RelationType type;
     };
 
-    void DispatchClick(Element& initiator);
-    void NotifyStage(bool added);
-    void ApplyDelta(float dw, float dh, const Element& target);
+    void SetStage(bool onStage);
+    void FollowResize(const Element& target, float dw, float dh);
     void ForgetDependent(const Element* dependent);
 
     ElementKind kind_;
     std::string name_;
     std::string id_;
     std::string resourceURL_;
+    std::string packageName_;
+    std::string itemName_;
     float x_ = 0.0f;
     float y_ = 0.0f;
     float width_ = 0.0f;
@@ -163,17 +188,18 @@ private:
     float rotation_ = 0.0f;
     float alpha_ = 1.0f;
     bool visible_ = true;
-    bool gearVisible_ = true;
     bool touchable_ = true;
     bool grayed_ = false;
     bool disposed_ = false;
+    bool onStage_ = false;
     std::any data_;
     Component* parent_ = nullptr;
-    Group* group_ = nullptr;
+    std::weak_ptr<Element> group_;
     Controller* gearController_ = nullptr;
     std::vector<int> gearPages_;
     std::vector<Relation> relations_;
     std::vector<std::weak_ptr<Element>> dependents_;
+    engine::ObjectRef<engine::GameObject> gameObject_;
     EventListener onClick_;
     EventListener onAddedToStage_;
     EventListener onRemovedFromStage_;

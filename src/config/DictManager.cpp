@@ -1,15 +1,19 @@
 #include "config/DictManager.h"
 
 #include <cstdlib>
+#include <exception>
+#include <initializer_list>
 
 #include <cxxabi.h>
 
+#include "app/LoadingOnces.h"
 #include "config/HeadIconInfo.h"
 #include "config/ItemInfo.h"
 #include "config/LanguageInfo.h"
 #include "config/LuckDrawInfo.h"
 #include "config/SevenDayInfo.h"
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Process.h"
@@ -25,7 +29,6 @@ struct RegistryState {
     DictManager::LanguageMap languageDic;
     bool isLanguage = false;
     DictManager::GameLanguageSource languageSource;
-    std::string dataFolder;
 };
 
 RegistryState& State() {
@@ -74,13 +77,25 @@ void DictManager::InitPackers() {
     registerAll();
 }
 
-// The five record types of the game; each registers its own table.
+// The five record types of the game; each registers its own table. One malformed file must not
+// cost the others their tables, so every type is registered before the first error is raised.
 void DictManager::registerAll() {
-    config::headicon::HeadIconInfo::Register();
-    config::item::ItemInfo::Register();
-    config::language::LanguageInfo::Register();
-    config::luckdraw::LuckDrawInfo::Register();
-    config::sevenday::SevenDayInfo::Register();
+    std::exception_ptr firstError;
+    for (void (*registerType)() :
+         {&config::headicon::HeadIconInfo::Register, &config::item::ItemInfo::Register,
+          &config::language::LanguageInfo::Register, &config::luckdraw::LuckDrawInfo::Register,
+          &config::sevenday::SevenDayInfo::Register}) {
+        try {
+            registerType();
+        } catch (...) {
+            if (!firstError) {
+                firstError = std::current_exception();
+            }
+        }
+    }
+    if (firstError) {
+        std::rethrow_exception(firstError);
+    }
 }
 
 void DictManager::StorePacker(std::type_index t, std::shared_ptr<DictListBase> packer) {
@@ -143,21 +158,12 @@ std::string DictManager::GetUpdatePath(std::type_index t) {
     return DataFolder() + "/" + "Dict/" + SimpleTypeName(t) + ".bytes";
 }
 
-void DictManager::SetDataFolder(std::string folder) {
-    State().dataFolder = std::move(folder);
-}
-
 std::string DictManager::DataFolder() {
-    return State().dataFolder;
+    return platform::engine::Application::persistentDataPath();
 }
 
 void DictManager::ClearOldVersionData() {
-    const std::string folder = DataFolder();
-    if (folder.empty()) {
-        Debug::LogWarning("ClearOldVersionData: no data folder");
-        return;
-    }
-    const std::string dict = folder + "/Dict";
+    const std::string dict = DataFolder() + "/Dict";
     if (FileSystem::IsDirectory(dict)) {
         FileSystem::Delete(dict);
     }
@@ -176,10 +182,23 @@ void DictManager::InitLanguage() {
     if (state.isLanguage) {
         return;
     }
-    const int language = state.languageSource ? state.languageSource() : kEnglish;
+    int language = kEnglish;
+    if (state.languageSource) {
+        language = state.languageSource();
+    } else if (LoadingOnces::Instance != nullptr) {
+        language = static_cast<int>(LoadingOnces::Instance->currentGameLanguage);
+    }
     const bool chinese = language == kChineseSimplified || language == kChineseTraditional;
     if (auto table = GetList<config::language::LanguageInfo>()) {
-        for (const auto& row : *table) {
+        for (int i = 0; i < table->Count(); ++i) {
+            std::shared_ptr<const config::language::LanguageInfo> row;
+            try {
+                row = table->ReadAt(i);
+            } catch (const std::exception& error) {
+                // One damaged row costs its own text only; its key then shows as written.
+                Debug::LogError(std::string("Language row skipped: ") + error.what());
+                continue;
+            }
             const std::string& text = chinese ? row->CN : row->EN;
             if (!State().languageDic.emplace(row->LanguageID, text).second) {
                 Debug::LogWarning("Duplicate language key: " + row->LanguageID);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <any>
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
@@ -29,7 +31,7 @@ struct DictConfig {
 // InitPackers() first, so tables are registered on first use at the latest. Records are shared
 // and stay valid after Reload() for whoever still holds them.
 class DictManager {
-  public:
+public:
     struct StringHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const {
@@ -54,12 +56,14 @@ class DictManager {
     // Null until InitPackers runs.
     static const PakMap* pakMap();
 
+    // Registers every record type once. When a table file is malformed, the other types are
+    // still registered and the first DictFormatException is then raised to the caller.
     static void InitPackers();
 
     // Creates packer P, indexes the first file named after T (T's simple type name) and stores
     // the packer under T, replacing any earlier one. A missing file logs
-    // "Dict file not found! <name>" and registers an empty table. A malformed file throws
-    // DictFormatException to the caller and leaves T unregistered.
+    // "Dict file not found! <name>" and registers an empty table. A malformed file logs and
+    // throws DictFormatException to the caller and leaves T's earlier registration, if any.
     template <typename T, typename P>
     static void Register();
 
@@ -89,9 +93,7 @@ class DictManager {
     }
     // Deletes the folder "Dict" under the data folder with everything in it, if it exists.
     static void ClearOldVersionData();
-    // The writable data folder; until set (and after a reset) it is the device's persistent
-    // data folder. An empty folder makes ClearOldVersionData a no-op.
-    static void SetDataFolder(std::string folder);
+    // The writable data folder: the device's persistent data folder.
     static std::string DataFolder();
 
     // False for "", "0.0" and "0"; true for anything else.
@@ -115,14 +117,14 @@ class DictManager {
     static std::string FormatText(std::string_view format,
                                   const std::vector<std::string>& paramStrings);
 
-    // Where InitLanguage reads the game language; the boot object installs itself here. Without
-    // a source the language is English.
+    // Replaces where InitLanguage reads the game language. Without a source it is the boot
+    // object's current game language, and English while there is no boot object.
     static void SetGameLanguageSource(GameLanguageSource source);
 
     // The type's name without namespaces: "ItemInfo" for config::item::ItemInfo.
     static std::string SimpleTypeName(std::type_index t);
 
-  private:
+private:
     static void registerAll();
     static void StorePacker(std::type_index t, std::shared_ptr<DictListBase> packer);
     static const DictConfig* FindConfig(std::string_view name);
@@ -130,9 +132,17 @@ class DictManager {
     static std::string ToText(const std::string& value) { return value; }
     static std::string ToText(std::string_view value) { return std::string(value); }
     static std::string ToText(const char* value) { return value; }
+    static std::string ToText(bool value) { return value ? "True" : "False"; }
     template <typename V>
     static std::string ToText(const V& value) {
-        return std::to_string(value);
+        if constexpr (std::is_floating_point_v<V>) {
+            // Shortest text that reads back as the same number: 2.5, not 2.500000.
+            char buffer[64];
+            const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+            return std::string(buffer, written.ptr);
+        } else {
+            return std::to_string(value);
+        }
     }
 };
 

@@ -24,7 +24,7 @@
 // order, so with duplicate keys the first record wins.
 template <typename K, typename T>
 class DictPacker : public DictList<T> {
-  public:
+public:
     using Record = std::shared_ptr<const T>;
 
     // Keys in file order.
@@ -42,7 +42,8 @@ class DictPacker : public DictList<T> {
     Record Get(const K& id) { return ReadAt(Find(id)); }
     std::shared_ptr<const void> Get(const std::any& key) override;
 
-    // -1 yields null. A body that does not decode inside its length throws DictFormatException.
+    // -1 yields null. A body that does not decode inside its length logs and throws
+    // DictFormatException; the record stays undecoded.
     Record ReadAt(int index) override;
 
     int Count() const override { return static_cast<int>(idList.size()); }
@@ -54,14 +55,14 @@ class DictPacker : public DictList<T> {
     // The table's name as given by its stream; empty before SetStream.
     const std::string& Name() const { return name_; }
 
-  protected:
+protected:
     virtual std::unique_ptr<IDictReader<T>> GetReader() = 0;
     virtual K GetKey(const T& record) const = 0;
 
     std::unique_ptr<BinaryReader> binaryReader;
     std::unique_ptr<IDictReader<T>> reader;
 
-  private:
+private:
     int Find(const K& id) const {
         for (std::size_t i = 0; i < idList.size(); ++i) {
             if (idList[i] == id) {
@@ -178,8 +179,9 @@ typename DictPacker<K, T>::Record DictPacker<K, T>::ReadAt(int index) {
     std::shared_ptr<T> record;
     try {
         record = reader->Read(*binaryReader);
-    } catch (...) {
+    } catch (const std::exception& error) {
         binaryReader->ClearLimit();
+        platform::engine::Debug::LogError(error.what());
         throw;
     }
     binaryReader->ClearLimit();

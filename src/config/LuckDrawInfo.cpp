@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <string_view>
+#include <type_traits>
 
 #include "config/DictManager.h"
 
@@ -30,6 +32,12 @@ std::optional<V> ParseNumber(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
         return std::nullopt;
+    }
+    if constexpr (std::is_floating_point_v<V>) {
+        // "inf" and "nan" parse, but no wheel stops there.
+        if (!std::isfinite(value)) {
+            return std::nullopt;
+        }
     }
     return value;
 }

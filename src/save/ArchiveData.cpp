@@ -67,6 +67,11 @@ void WriteBool(const char* key, bool value) {
 int AtLeastZero(int value) {
     return value < 0 ? 0 : value;
 }
+// Counts are ints in the store; sums that leave the int range saturate instead of wrapping.
+int SaturatedInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
 
 }  // namespace
 
@@ -270,9 +275,7 @@ void ArchiveData::SetLocalSavedVersion(int value) {
 // [SECTION] Operations with side effects
 void ArchiveData::UseMoney(int moneyUse) {
     const int before = GetPlayerMoney();
-    // Wide arithmetic so that a huge payout saturates instead of overflowing.
-    const long long after = static_cast<long long>(before) - moneyUse;
-    SetPlayerMoney(static_cast<int>(std::min<long long>(after, std::numeric_limits<int>::max())));
+    SetPlayerMoney(SaturatedInt(static_cast<long long>(before) - moneyUse));
     EventDispatcher::GetInstance().GetEventManagerInstance().TriggerEvent(
         EventStringEnum::OnMoneyNumChanged, before);
     GamePlayData::AddLocalDataVersion();
@@ -287,13 +290,13 @@ void ArchiveData::GetReward(const Award& award) {
     }
     switch (item->type) {
         case 1:
-            UseMoney(-award.count);
+            UseMoney(SaturatedInt(-static_cast<long long>(award.count)));
             break;
         case 2:
-            SetHealthNum(GetHealthNum() + award.count);
+            SetHealthNum(SaturatedInt(static_cast<long long>(GetHealthNum()) + award.count));
             break;
         case 3:
-            SetGrenadeNum(GetGrenadeNum() + award.count);
+            SetGrenadeNum(SaturatedInt(static_cast<long long>(GetGrenadeNum()) + award.count));
             break;
         case 4: {
             const std::string name = DictManager::GetLanguage(item->itemName);

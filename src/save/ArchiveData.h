@@ -9,7 +9,7 @@
 // key and one default; absent keys read as their default. Booleans are stored as 1 / 0 and read
 // as true only when exactly 1. No per-instance state: every read goes to the store.
 class ArchiveData {
-  public:
+public:
     static ArchiveData& GetInstance();
 
     // Promotion switch set from the backend's title data; in memory only, off at start.
@@ -101,6 +101,6 @@ class ArchiveData {
     void SetLocalArchiveData(const std::string& key, const char* value);
     void DeletePrefsValue(const std::string& key);
 
-  private:
+private:
     ArchiveData() = default;
 };

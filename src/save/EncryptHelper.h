@@ -8,7 +8,7 @@
 // initialisation vector, so `sIV` never changes the result. Failures come back as text
 // ("Error in Encrypting " / "Error in Decrypting " and the reason), never as exceptions.
 class EncryptHelper {
-  public:
+public:
     static std::string EncryptString3DES(const std::string& Value, const std::string& sKey,
                                          const std::string& sIV);
     static std::string DecryptString3DES(const std::string& Value, const std::string& sKey,

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameConfig.h"
 #include "save/ArchiveData.h"
 #include "save/MapSettings.h"
 
@@ -63,7 +64,7 @@ bool GameConst::CheckIsLocked(int mapIndex) const {
         return false;
     }
     return DownMapIndexUnlockLevelNum(mapIndex) <
-           MapSettings::eachMapLevelCount * (mapIndex - 1) / 2;
+           GameConfig::eachMapLevelCount * (mapIndex - 1) / 2;
 }
 
 void GameConst::AddWeaponMessageDeci(const WeaponMessage& wm) {

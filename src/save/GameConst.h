@@ -9,7 +9,7 @@
 // The battle selection and the values that live for one run (never persisted): chosen map and
 // level, enemy counts, the battle-end flag and the weapon description table.
 class GameConst {
-  public:
+public:
     static GameConst& GetInstance();
 
     int enemyStartCount = 10;
@@ -37,11 +37,14 @@ class GameConst {
     // The first record for a name wins.
     void AddWeaponMessageDeci(const WeaponMessage& wm);
 
+    // Built-in text resource that holds the weapon descriptions.
+    static constexpr const char* weaponDescriptionResource = "WeaponDescription/WeaponDescription";
+
     // Reads the description resource (a JSON object whose "weapons" array holds one object of
     // six strings per weapon) into the table. A malformed resource is logged as an error and
     // adds nothing; returns whether it was read.
     bool LoadWeaponDescriptions(std::string_view jsonText);
 
-  private:
+private:
     GameConst() = default;
 };

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventStringEnum.h"
 #include "save/ArchiveData.h"
@@ -92,7 +93,7 @@ std::vector<int> IntegerPieces(const std::string& list) {
 std::string JoinMapValues(int (ArchiveData::*read)(const std::string&) const) {
     const auto& archive = ArchiveData::GetInstance();
     std::string text;
-    for (int map = 1; map <= MapSettings::totalMapNum; ++map) {
+    for (int map = 1; map <= GameConfig::totalMapNum; ++map) {
         if (map > 1) {
             text += ',';
         }

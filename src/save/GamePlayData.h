@@ -7,7 +7,7 @@
 // player's publisher data and merged back after the first download of a run. The version
 // counter "SavedDataVersion" decides which side wins; a record is taken whole or not at all.
 class GamePlayData {
-  public:
+public:
     // Field names of the record, in record order.
     static const std::string savedDataVersion;
     static const std::string weapon;

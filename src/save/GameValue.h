@@ -4,7 +4,7 @@
 
 // Fixed values of the older progress keeper.
 class GameValue {
-  public:
+public:
     // Coins paid per second left on the clock at the end of a battle.
     static constexpr int moneyPerTimeLeft = 5;
     static constexpr int maxLevelPerMap = 40;

@@ -7,7 +7,7 @@
 // implements it and registers itself with SetCurrent when it is created (and clears it when it
 // goes away); no registered backend means "the backend manager does not exist".
 class IPlayerDataBackend {
-  public:
+public:
     virtual ~IPlayerDataBackend() = default;
 
     // True once this run's first download of the player's publisher data succeeded; uploads

@@ -8,7 +8,7 @@
 // the battle and the cloud record use ArchiveData instead; this keeper only matters where a
 // scene carries it. Every setter writes its key and saves at once.
 class Player : public platform::engine::Behaviour {
-  public:
+public:
     // The live keeper: the registered one, else one found in the scene, else a new one on a
     // carrier object named "PlayerHandler".
     static Player* CurrentUser();
@@ -66,7 +66,7 @@ class Player : public platform::engine::Behaviour {
     void OnDisable() override;
     void OnDestroy() override;
 
-  private:
+private:
     static Player* _instance;
     static void HookReset();
 

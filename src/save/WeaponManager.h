@@ -15,7 +15,7 @@
 // Catalogue order matters: entries 0 and 1 are always owned once a stored string is loaded,
 // entry 1 is never listed, entry 3 is the trial fallback.
 class WeaponManager : public platform::engine::Behaviour {
-  public:
+public:
     // The first manager created; a later one does not replace it. Null when none lives.
     static WeaponManager* Instance;
 

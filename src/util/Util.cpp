@@ -7,9 +7,13 @@
 using platform::engine::CivilTime;
 using platform::engine::Clock;
 
-CivilTime Util::startTime() { return Clock::LocalZone().ToLocal(0); }
+CivilTime Util::startTime() {
+    return Clock::LocalZone().ToLocal(0);
+}
 
-std::int64_t Util::GetCurrentTimeStamp() { return Clock::UtcNowMilliseconds(); }
+std::int64_t Util::GetCurrentTimeStamp() {
+    return Clock::UtcNowMilliseconds();
+}
 
 std::int64_t Util::GetDayZeroTime(int day) {
     const CivilTime now = Clock::LocalNow();

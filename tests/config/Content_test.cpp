@@ -32,9 +32,11 @@ using platform::engine::FileSystem;
 
 const std::string kAssets = WAVESHOT_ASSET_DIR;
 const std::string kContent = std::string(WAVESHOT_SOURCE_DIR) + "/content";
+// Icons are loaded by address: the icon prefix followed by the table's file name.
+const std::string kIcons = kAssets + "/Assets/AddressableRes/ICON/";
 
 class Content : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         for (const char* table :
              {"HeadIconInfo", "ItemInfo", "LanguageInfo", "LuckDrawInfo", "SevenDayInfo"}) {
@@ -170,7 +172,7 @@ TEST_F(Content, EveryTextKeyTheGameUsesIsTranslated) {
     }
     for (const auto& [id, item] : Items()) {
         EXPECT_EQ(texts.count(item->itemName), 1u) << "item " << id << " name " << item->itemName;
-        EXPECT_FALSE(item->icon.empty()) << "item " << id;
+        EXPECT_TRUE(FileSystem::IsFile(kIcons + item->icon)) << "item " << id << " " << item->icon;
     }
     DictManager::SetGameLanguageSource([] { return 2; });
     EXPECT_EQ(DictManager::GetLanguageFormat("m_day", 3), "第3天");
@@ -229,7 +231,7 @@ TEST_F(Content, HeadIcons) {
     for (const auto& row : rows) {
         EXPECT_GT(row->id, 49999);
         EXPECT_EQ(row->uniqueId, row->id) << "icons are looked up by their id";
-        EXPECT_FALSE(row->headIcon.empty());
+        EXPECT_TRUE(FileSystem::IsFile(kIcons + row->headIcon)) << row->headIcon;
         ids.insert(row->id);
     }
     EXPECT_TRUE(ids.count(50001)) << "the boards' no-avatar id";
@@ -276,21 +278,55 @@ TEST_F(Content, SevenDaysGrowAndOneIsAWeapon) {
     const auto rows = Rows<SevenDayInfo>();
     ASSERT_EQ(rows.size(), 7u);
     const auto items = Items();
+    const auto texts = Texts();
+    // A reward's worth in coins, at the catalogue's prices.
+    const auto catalogue = nlohmann::json::parse(
+        FileSystem::ReadAllText(kContent + "/resources/Weapons/WeaponCatalogue.json"))["weapons"];
+    double grenadeCoins = 0;
+    double kitCoins = 0;
+    std::map<std::string, int> weaponPrice;
+    for (const auto& entry : catalogue) {
+        const double each =
+            entry["price"].get<double>() / entry["grenadeBeSoldNum_Money"].get<int>();
+        if (entry.value("isGrenade", false)) {
+            grenadeCoins = each;
+        } else if (entry.value("isHealth", false)) {
+            kitCoins = each;
+        } else {
+            weaponPrice[entry["displayName"]] = entry["price"].get<int>();
+        }
+    }
+    ASSERT_GT(grenadeCoins, 0);
+    ASSERT_GT(kitCoins, 0);
     int weapons = 0;
-    int lastCoins = 0;
+    double lastWorth = 0;
     for (std::size_t day = 0; day < rows.size(); ++day) {
         const auto& row = rows[day];
         SCOPED_TRACE("day " + std::to_string(day + 1));
         ASSERT_EQ(items.count(row->rewardId), 1u);
         EXPECT_GT(row->rewardCount, 0);
-        const int type = items.at(row->rewardId)->type;
-        if (type == 4) {
-            ++weapons;
+        const auto& item = items.at(row->rewardId);
+        double worth = 0;
+        switch (item->type) {
+            case 1:
+                worth = row->rewardCount;
+                break;
+            case 2:
+                worth = row->rewardCount * kitCoins;
+                break;
+            case 3:
+                worth = row->rewardCount * grenadeCoins;
+                break;
+            case 4:
+                ++weapons;
+                EXPECT_EQ(row->rewardCount, 1);
+                worth = weaponPrice.at(texts.at(item->itemName)->EN);
+                break;
+            default:
+                ADD_FAILURE() << "item type " << item->type << " pays nothing";
         }
-        if (type == 1) {
-            EXPECT_GT(row->rewardCount, lastCoins) << "coin rewards grow day by day";
-            lastCoins = row->rewardCount;
-        }
+        EXPECT_GT(worth, lastWorth) << "rewards grow day by day";
+        lastWorth = worth;
     }
     EXPECT_EQ(weapons, 1);
     EXPECT_EQ(items.at(rows.back()->rewardId)->type, 4) << "the weapon crowns the week";

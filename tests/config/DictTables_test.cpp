@@ -246,9 +246,13 @@ TEST(DictTables, HostileFilesFailRegistrationWithTableAndOffset) {
             EXPECT_THAT(error.what(), HasSubstr("at offset"));
             EXPECT_TRUE(log.Contains(LogLevel::Error, error.what())) << "printed before raising";
         }
-        // The failed table stays unregistered; the ones registered before it work.
+        // The failed table stays unregistered; the others, before and after it, are registered.
         EXPECT_EQ(DictManager::GetList<ItemInfo>(), nullptr);
+        EXPECT_EQ(DictManager::Get<ItemInfo>(1), nullptr);
         EXPECT_NE(DictManager::GetList<config::headicon::HeadIconInfo>(), nullptr);
+        ASSERT_NE(DictManager::GetList<config::language::LanguageInfo>(), nullptr);
+        EXPECT_EQ(DictManager::GetList<config::language::LanguageInfo>()->Count(), 0);
+        EXPECT_NE(DictManager::GetList<config::sevenday::SevenDayInfo>(), nullptr);
     }
 }
 
@@ -289,11 +293,16 @@ TEST(DictTables, MalformedBodiesFailTheLookupNotTheProcess) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        try {
-            DictManager::Get<ItemInfo>(c.key);
-            ADD_FAILURE() << "no error";
-        } catch (const DictFormatException& error) {
-            EXPECT_THAT(error.what(), HasSubstr("Dict table ItemInfo: " + c.message));
+        LogCapture log;
+        // Twice: a failed decode leaves nothing half-built behind.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                DictManager::Get<ItemInfo>(c.key);
+                ADD_FAILURE() << "no error";
+            } catch (const DictFormatException& error) {
+                EXPECT_THAT(error.what(), HasSubstr("Dict table ItemInfo: " + c.message));
+                EXPECT_TRUE(log.Contains(LogLevel::Error, error.what()));
+            }
         }
     }
     EXPECT_EQ(DictManager::Get<ItemInfo>(4)->itemName, "fine");
@@ -355,9 +364,13 @@ TEST(DictTables, LuckDrawRangesParse) {
     row.angleRange = " 370.5 , 380";
     EXPECT_EQ(row.ProbabilityRange(), (std::pair<int, int>{0, 2500}));
     EXPECT_EQ(row.AngleRange(), (std::pair<float, float>{370.5f, 380.0f}));
-    for (const char* bad : {"", "5", "a,b", "1,2,3", "1;2", ",2"}) {
+    for (const char* bad : {"", "5", "a,b", "1,2,3", "1;2", ",2", "1.5,2"}) {
         row.probability = bad;
         EXPECT_EQ(row.ProbabilityRange(), std::nullopt) << bad;
+    }
+    for (const char* bad : {"", "10", "nan,20", "10,inf", "10,20,30"}) {
+        row.angleRange = bad;
+        EXPECT_EQ(row.AngleRange(), std::nullopt) << bad;
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include "config/DictManager.h"
 #include "config/ItemInfo.h"
+
+#include "platform/engine/Application.h"
 #include "platform/engine/Process.h"
 
 namespace {
@@ -20,7 +22,7 @@ using platform::engine::FileSystemError;
 using testing::HasSubstr;
 
 class FileSystemTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         root_ = (std::filesystem::temp_directory_path() /
                  ("waveshot_fs_" + std::to_string(::getpid()) + "_" +
@@ -71,7 +73,7 @@ TEST_F(FileSystemTest, FailuresNameThePath) {
 }
 
 TEST_F(FileSystemTest, UpdatePathAndClearingOldTables) {
-    DictManager::SetDataFolder(root_);
+    platform::engine::Application::SetPersistentDataPath(root_);
     EXPECT_EQ(DictManager::GetUpdatePath<config::item::ItemInfo>(), root_ + "/Dict/ItemInfo.bytes");
     EXPECT_FALSE(FileSystem::Exists(root_ + "/Dict")) << "nothing is created";
 
@@ -82,15 +84,22 @@ TEST_F(FileSystemTest, UpdatePathAndClearingOldTables) {
     EXPECT_FALSE(FileSystem::Exists(root_ + "/Dict"));
     EXPECT_TRUE(FileSystem::Exists(root_ + "/keep.txt"));
     DictManager::ClearOldVersionData();  // nothing there: fine
+
+    // A file that happens to be called "Dict" is not the old tables' folder.
+    FileSystem::WriteAllTextAtomic(root_ + "/Dict", "not a folder");
+    DictManager::ClearOldVersionData();
+    EXPECT_TRUE(FileSystem::IsFile(root_ + "/Dict"));
 }
 
-TEST_F(FileSystemTest, NoDataFolderDeletesNothing) {
-    // Without a folder the path would be "/Dict"; clearing must not touch the root.
-    EXPECT_EQ(DictManager::DataFolder(), "");
-    DictManager::ClearOldVersionData();
-    DictManager::SetDataFolder(root_);
+TEST_F(FileSystemTest, DataFolderIsTheDevicesPersistentFolder) {
+    using platform::engine::Application;
+    const std::string byDefault = DictManager::DataFolder();
+    EXPECT_FALSE(byDefault.empty());
+    EXPECT_EQ(byDefault, Application::persistentDataPath());
+    Application::SetPersistentDataPath(root_);
+    EXPECT_EQ(DictManager::DataFolder(), root_);
     platform::engine::Process::Reset();
-    EXPECT_EQ(DictManager::DataFolder(), "");
+    EXPECT_EQ(DictManager::DataFolder(), byDefault);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/LoadingOnces.h"
 #include "config/DictManager.h"
 #include "config/LanguageInfo.h"
 #include "tools/tablec/TableCompiler.h"
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
 
 namespace {
 
@@ -39,6 +41,17 @@ TEST(Language, TextFollowsTheGameLanguage) {
         DictManager::SetGameLanguageSource([language = language] { return language; });
         EXPECT_EQ(DictManager::GetLanguage("m_day"), text) << "language " << language;
     }
+}
+
+TEST(Language, TheBootObjectsLanguageIsUsed) {
+    InstallLanguageTable(kTable);
+    auto* boot = platform::engine::GameObject::Create("LoadingOnces")->AddComponent<LoadingOnces>();
+    ASSERT_EQ(LoadingOnces::Instance, boot);
+    boot->currentGameLanguage = GameLanguage::Japanese;
+    EXPECT_EQ(DictManager::GetLanguage("m_day"), "Day {0}");
+    DictManager::Reload();
+    boot->currentGameLanguage = GameLanguage::ChineseTraditional;
+    EXPECT_EQ(DictManager::GetLanguage("m_day"), "第{0}天");
 }
 
 TEST(Language, WithoutASourceTheLanguageIsEnglish) {
@@ -114,6 +127,37 @@ TEST(Language, RepeatedKeyKeepsTheFirstText) {
     LogCapture log;
     EXPECT_EQ(DictManager::GetLanguage("m_key"), "first");
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Duplicate language key: m_key"));
+}
+
+TEST(Language, DamagedRowCostsOnlyItsOwnText) {
+    tools::tablec::TableWriter file;
+    file.Int(2);
+    const auto addRow = [&](int key, const char* id, std::int32_t cnLength) {
+        tools::tablec::TableWriter body;
+        body.Int(key);
+        body.Int(0);
+        body.String(id);
+        body.Int(cnLength);  // a count past the body when it is not 2
+        body.Data().insert(body.Data().end(), {'c', 'n'});
+        body.String("text");
+        file.Int(static_cast<std::int32_t>(body.Data().size()));
+        file.Bytes(body.Data());
+    };
+    addRow(1, "m_broken", 1 << 20);
+    addRow(2, "m_fine", 2);
+    DictManager::AddConfig("LanguageInfo", file.Data());
+    LogCapture log;
+    EXPECT_EQ(DictManager::GetLanguage("m_fine"), "text");
+    EXPECT_EQ(DictManager::GetLanguage("m_broken"), "m_broken");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Dict table LanguageInfo: string length 1048576"));
+}
+
+TEST(Language, FormatArgumentsReadAsText) {
+    InstallLanguageTable(kTable);
+    EXPECT_EQ(DictManager::GetLanguageFormat("m_day", 2.5f), "Day 2.5");
+    EXPECT_EQ(DictManager::GetLanguageFormat("m_day", 3.0), "Day 3");
+    EXPECT_EQ(DictManager::GetLanguageFormat("m_day", -4L), "Day -4");
+    EXPECT_EQ(DictManager::GetLanguageFormat("m_day", true), "Day True");
 }
 
 TEST(Language, ByCnIsAlwaysEmpty) {

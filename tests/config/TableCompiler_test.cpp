@@ -123,7 +123,7 @@ TEST(TableCompiler, UniqueColumnsOtherThanTheKey) {
 }
 
 class CompilerCommand : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         root_ = std::filesystem::temp_directory_path() /
                 ("waveshot_tablec_" + std::to_string(::getpid()) + "_" +

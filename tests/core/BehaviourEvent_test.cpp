@@ -19,7 +19,7 @@ using platform::engine::GameObject;
 using platform::engine::Object;
 
 class Gate : public BehaviourEvent {
-  public:
+public:
     Gate() { helper.Bind(this); }
 
     static EventHandlerTable<Gate> EventHandlers() {
@@ -33,7 +33,7 @@ class Gate : public BehaviourEvent {
 };
 
 class DoubleGate : public Gate {
-  public:
+public:
     DoubleGate() { helper.Bind(this); }
 
     static EventHandlerTable<DoubleGate> EventHandlers() {
@@ -46,7 +46,7 @@ class DoubleGate : public Gate {
 };
 
 class Receipt : public SingletonBehaviour<Receipt> {
-  public:
+public:
     int serial = 0;
 };
 

@@ -23,7 +23,7 @@ using platform::tween::SignalDispatcher;
 using platform::tween::SignalHandler;
 
 class ButtonClickTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         object = GameObject::Create("Restart");
         button = object->AddComponent<Button>();

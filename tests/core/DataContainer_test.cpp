@@ -11,7 +11,7 @@
 namespace {
 
 class Slot : public DataModel {
-  public:
+public:
     explicit Slot(int v) : value(v) {}
     void Update(const std::any& data) override { value = std::any_cast<int>(data); }
     int value;
@@ -20,7 +20,7 @@ class Slot : public DataModel {
 using Slots = DataContainer<std::string, std::shared_ptr<Slot>>;
 
 class DataContainerTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         slots.eventHandler.Add(
             [this](const std::string& key, const std::any& now, const std::any& old) {

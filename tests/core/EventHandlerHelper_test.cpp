@@ -19,7 +19,7 @@ using platform::engine::LogLevel;
 // Fixture hierarchy: a base with two marked methods, a derived class adding its own and
 // overriding a virtual handler of the base.
 class Door : public EventObject {
-  public:
+public:
     Door() { helper.Bind(this); }
 
     static EventHandlerTable<Door> EventHandlers() {
@@ -36,7 +36,7 @@ class Door : public EventObject {
 };
 
 class AlarmDoor : public Door {
-  public:
+public:
     AlarmDoor() { helper.Bind(this); }
 
     static EventHandlerTable<AlarmDoor> EventHandlers() {
@@ -51,7 +51,7 @@ class AlarmDoor : public Door {
 
 // Binds "close" a second time, which its base already handles.
 class BrokenDoor : public Door {
-  public:
+public:
     BrokenDoor() { helper.Bind(this); }
 
     static EventHandlerTable<BrokenDoor> EventHandlers() {
@@ -65,7 +65,7 @@ class BrokenDoor : public Door {
 
 // Declares nothing itself: binding adds no handler and must not re-bind the base's.
 class PlainDoor : public Door {
-  public:
+public:
     PlainDoor() { helper.Bind(this); }
 };
 

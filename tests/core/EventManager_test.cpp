@@ -19,7 +19,7 @@ using platform::engine::LogCapture;
 using platform::engine::LogLevel;
 
 class Recorder {
-  public:
+public:
     void OnPlain() { calls.push_back("plain"); }
     void OnMoney(int before) { calls.push_back("money:" + std::to_string(before)); }
     void OnMap(const std::string& map, int level, bool locked) {
@@ -101,6 +101,7 @@ TEST(EventManagerTest, LambdaListenersCompareByDelegateIdentity) {
     EXPECT_EQ(calls, 1);
     // The emptied entry stays, and may now take another signature.
     EXPECT_TRUE(Bus().IsContainsEvent(EventStringEnum::OnVolumeChanged));
+    Bus().TriggerEvent(EventStringEnum::OnVolumeChanged, 1);  // empty entry: no check, no call
     Bus().AddEventListener(EventStringEnum::OnVolumeChanged,
                            Callback<float>([&](float) { ++calls; }));
     Bus().TriggerEvent(EventStringEnum::OnVolumeChanged, 0.5f);
@@ -117,6 +118,48 @@ TEST(EventManagerTest, UnknownNamesAreIgnored) {
     EXPECT_FALSE(Bus().IsContainsEvent("added"));  // names are case-sensitive
     Bus().Clear();
     EXPECT_FALSE(Bus().IsContainsEvent("Added"));
+}
+
+TEST(EventManagerTest, ManyNamesEachReachOnlyTheirOwnListeners) {
+    // Short, long, empty, and names alike except in their first, middle or last bytes.
+    std::vector<std::string> names = {"",
+                                      "a",
+                                      "ab",
+                                      "abcdefgh",
+                                      "abcdefgi",
+                                      "abcdefghi",
+                                      "ON_MONEYNUM_CHANGED",
+                                      "ON_MONEYNUX_CHANGED",
+                                      "XN_MONEYNUM_CHANGED",
+                                      "ON_MONEYNUM_CHANGEE",
+                                      "On_HighlyRecommented_DataDownload",
+                                      "On_HighlyRecommented_DataDownloae"};
+    for (int i = 0; i < 100; ++i) {
+        names.push_back("name" + std::to_string(i));
+    }
+    std::vector<std::string> seen;
+    for (const std::string& name : names) {
+        Bus().AddEventListener(name, Callback<int>([&seen, name](int value) {
+                                   seen.push_back(name + "=" + std::to_string(value));
+                               }));
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        seen.clear();
+        Bus().TriggerEvent(names[i], static_cast<int>(i));
+        EXPECT_EQ(seen, std::vector<std::string>{names[i] + "=" + std::to_string(i)});
+    }
+    EXPECT_FALSE(Bus().IsContainsEvent("name100"));
+    EXPECT_FALSE(Bus().IsContainsEvent("abcdefgj"));
+
+    Bus().Clear();
+    for (const std::string& name : names) {
+        EXPECT_FALSE(Bus().IsContainsEvent(name)) << name;
+    }
+    seen.clear();
+    Bus().TriggerEvent("name7", 7);
+    Bus().AddEventListener("name7", Callback<>([&] { seen.push_back("again"); }));
+    Bus().TriggerEvent("name7");
+    EXPECT_EQ(seen, std::vector<std::string>{"again"});
 }
 
 TEST(EventManagerTest, SignatureMismatchTexts) {

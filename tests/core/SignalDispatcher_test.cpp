@@ -21,7 +21,7 @@ using platform::tween::SignalDispatcher;
 using platform::tween::SignalHandler;
 
 class Keeper {
-  public:
+public:
     void OnUsed(const Signal& signal) {
         seen.push_back(signal.number * 1000 + std::any_cast<int>(signal.data));
     }

@@ -13,7 +13,7 @@ int g_initialised = 0;
 int g_disposed = 0;
 
 class Settings : public Singleton<Settings> {
-  public:
+public:
     void Init() override {
         ++g_initialised;
         initialisedValue = value + 1;
@@ -30,18 +30,18 @@ class Settings : public Singleton<Settings> {
     int serial = ++g_created;
     bool sameDuringInit = false;
 
-  protected:
+protected:
     friend class Singleton<Settings>;
     Settings() = default;
 };
 
 class Inventory : public SingleDataBase<Inventory> {
-  public:
+public:
     int items = 0;
 };
 
 class SingletonTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override { g_created = g_initialised = g_disposed = 0; }
 };
 

@@ -21,7 +21,7 @@ inline void ClearCalls() {
 
 // Records every lifecycle hook under its tag.
 class Recorder : public platform::engine::Behaviour {
-  public:
+public:
     explicit Recorder(std::string tag) : tag_(std::move(tag)) {}
 
     void Awake() override { Note("Awake"); }
@@ -46,7 +46,7 @@ class Recorder : public platform::engine::Behaviour {
     int fixedUpdates = 0;
     bool recordUpdates = false;
 
-  private:
+private:
     void Note(const char* hook) { Calls().push_back(tag_ + ":" + hook); }
     std::string tag_;
 };

@@ -1,5 +1,8 @@
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
+#include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/CanvasGroup.h"
@@ -77,6 +80,24 @@ TEST(EngineUiTest, ToggleRaisesOnlyOnChange) {
     toggle->SetInteractable(false);
     EXPECT_FALSE(toggle->Click());
     EXPECT_FALSE(toggle->isOn());
+}
+
+TEST(EngineUiTest, ThrowingListenerIsLoggedAndTheOthersStillRun) {
+    platform::engine::LogCapture log;
+    auto* button = GameObject::Create("Buy")->AddComponent<Button>();
+    auto* toggle = GameObject::Create("Music")->AddComponent<Toggle>();
+    std::vector<std::string> heard;
+    button->onClick().Add([] { throw std::runtime_error("click failed"); });
+    button->onClick().Add([&heard] { heard.push_back("click"); });
+    toggle->onValueChanged().Add([](bool) { throw std::runtime_error("toggle failed"); });
+    toggle->onValueChanged().Add([&heard](bool on) { heard.push_back(on ? "on" : "off"); });
+
+    EXPECT_TRUE(button->Click());
+    EXPECT_TRUE(toggle->Click());
+    EXPECT_EQ(heard, (std::vector<std::string>{"click", "on"}));
+    EXPECT_TRUE(toggle->isOn());
+    EXPECT_EQ(log.Messages(platform::engine::LogLevel::Error),
+              (std::vector<std::string>{"click failed", "toggle failed"}));
 }
 
 TEST(EngineUiTest, TextImageGroupAndRectValues) {

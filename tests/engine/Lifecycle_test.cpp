@@ -22,7 +22,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 class LifecycleTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override { ClearCalls(); }
 };
 

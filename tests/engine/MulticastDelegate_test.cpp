@@ -1,9 +1,9 @@
 #include "platform/engine/MulticastDelegate.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -18,7 +18,9 @@ struct Recorder {
 };
 
 std::vector<std::string>* gFreeLog = nullptr;
-void FreeListener(int value) { gFreeLog->push_back("free:" + std::to_string(value)); }
+void FreeListener(int value) {
+    gFreeLog->push_back("free:" + std::to_string(value));
+}
 
 TEST(Delegate, ComparesByIdentity) {
     std::vector<std::string> log;
@@ -35,6 +37,14 @@ TEST(Delegate, ComparesByIdentity) {
     EXPECT_EQ(lambda, copy);
     EXPECT_FALSE(lambda == sameCode);
     EXPECT_FALSE(D{});
+
+    // A lambda without captures is accepted as it is and compares as its function.
+    auto plain = [](int v) { gFreeLog->push_back("plain:" + std::to_string(v)); };
+    EXPECT_EQ(D(plain), D(plain));
+    MulticastDelegate<void(int)> list;
+    list.Add(plain);
+    EXPECT_TRUE(list.Remove(plain));
+    EXPECT_FALSE(list.HasListeners());
 }
 
 TEST(MulticastDelegate, RaisesInOrderAndRemovesLastOccurrence) {

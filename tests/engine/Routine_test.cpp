@@ -271,8 +271,7 @@ TEST(RoutineTest, OwnerDestroyedOrDeactivatedEndsRoutinesButDisablingDoesNot) {
     EXPECT_FALSE(b->StartRoutine(Forever(b, &never)));
     EXPECT_FALSE(never);  // never ran
     EXPECT_TRUE(log.Contains(platform::engine::LogLevel::Error,
-                             "Coroutine couldn't be started because the game object 'b' is "
-                             "inactive!"));
+                             "cannot start a routine on 'b': the object is inactive"));
 }
 
 TEST(RoutineTest, RoutineThatDeactivatesItsOwnObjectEndsSafely) {
@@ -357,6 +356,27 @@ TEST(InvokeTest, InvokesSurviveDisableAndDeactivationAndEndWithOwner) {
     GameObject::Destroy(&h->gameObject());
     FrameLoop::Step(60);
     EXPECT_EQ(calls, 11);
+}
+
+TEST(InvokeTest, CancelByNameLeavesTheOthersAndScaledTimeZeroFreezesThem) {
+    Host* h = MakeHost();
+    h->InvokeRepeating("CheckRewardVideoState", 0.0f, 0.5f, [h] { h->Note("check"); });
+    h->InvokeRepeating("Blink", 0.0f, 0.5f, [h] { h->Note("blink"); });
+    h->Invoke("Later", 1.5f, [h] { h->Note("later"); });
+    FrameLoop::Step(30);
+    h->CancelInvoke("Blink");
+    h->CancelInvoke("NotThere");
+    EXPECT_TRUE(h->IsInvoking("CheckRewardVideoState"));
+    EXPECT_FALSE(h->IsInvoking("Blink"));
+
+    Time::SetTimeScale(0.0f);
+    FrameLoop::Step(300);  // frozen: nothing comes due
+    Time::SetTimeScale(1.0f);
+    FrameLoop::Step(60);
+    EXPECT_THAT(h->log, ElementsAre("check@1", "blink@1", "check@30", "blink@30", "check@360",
+                                    "check@390", "later@390"));
+    h->CancelInvoke();
+    EXPECT_FALSE(h->IsInvoking());
 }
 
 TEST(InvokeTest, CancelInsideTheCallAndBadRate) {

@@ -1,5 +1,4 @@
 #include "platform/engine/SceneManager.h"
-#include "platform/engine/Time.h"
 
 #include <memory>
 
@@ -10,6 +9,7 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/ObjectRef.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
 
 namespace {
@@ -24,6 +24,7 @@ using platform::engine::GameObject;
 using platform::engine::LogCapture;
 using platform::engine::LogLevel;
 using platform::engine::NextFrame;
+using platform::engine::Object;
 using platform::engine::ObjectRef;
 using platform::engine::Routine;
 using platform::engine::SceneManager;
@@ -31,7 +32,7 @@ using platform::engine::Trace;
 using testing::ElementsAre;
 
 class SceneManagerTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ClearCalls();
         SceneManager::RegisterBuilder(
@@ -73,6 +74,50 @@ TEST_F(SceneManagerTest, LoadSceneReplacesNonPersistentObjectsAtEndOfFrame) {
     EXPECT_EQ(Trace::Details("scene.load"), (std::vector<std::string>{"Start", "Main"}));
 }
 
+struct Boot : Behaviour {
+    static inline Boot* instance = nullptr;
+    int loads = 0;
+    void Awake() override {
+        if (instance != nullptr) {
+            Destroy(&gameObject());  // a second copy from a reload
+            return;
+        }
+        instance = this;
+        DontDestroyOnLoad(this);
+    }
+    void OnDestroy() override {
+        if (instance == this) {
+            instance = nullptr;
+        }
+    }
+};
+
+// The boot-object pattern: a behaviour built by one scene keeps itself in its Awake and
+// carries state across every later load, including a reload of the scene that built it.
+TEST_F(SceneManagerTest, BehaviourThatKeepsItselfInAwakeSurvivesEveryLoad) {
+    SceneManager::RegisterBuilder("Splash",
+                                  [] { GameObject::Create("Boot")->AddComponent<Boot>(); });
+    SceneManager::sceneLoaded().Add([](platform::engine::Scene, platform::engine::LoadSceneMode) {
+        if (Boot::instance) {
+            ++Boot::instance->loads;
+        }
+    });
+    SceneManager::LoadScene("Splash");
+    FrameLoop::Step();
+    Boot* boot = Boot::instance;
+    ASSERT_NE(boot, nullptr);
+    for (const char* scene : {"Start", "Main", "Splash", "Start"}) {
+        SceneManager::LoadScene(scene);
+        FrameLoop::Step();
+        EXPECT_EQ(SceneManager::GetActiveScene().name(), scene);
+    }
+    EXPECT_EQ(Boot::instance, boot);
+    EXPECT_EQ(boot->loads, 5);
+    EXPECT_EQ(boot->gameObject().scene().name(), "DontDestroyOnLoad");
+    EXPECT_EQ(Object::FindObjectsOfType<Boot>().size(), 1u);
+    EXPECT_NE(GameObject::Find("StartRoot"), nullptr);
+}
+
 TEST_F(SceneManagerTest, DontDestroyOnLoadOnAChildWarnsAndDoesNothing) {
     LogCapture log;
     GameObject* root = GameObject::Create("Root");
@@ -96,8 +141,8 @@ TEST_F(SceneManagerTest, UnknownSceneLogsErrorAndChangesNothing) {
     EXPECT_EQ(log.Messages(LogLevel::Error),
               (std::vector<std::string>(
                   2,
-                  "Scene 'Nowhere' couldn't be loaded because it has not been added to the "
-                  "build settings")));
+                  "cannot load the scene 'Nowhere': no builder is registered under that "
+                  "name")));
     EXPECT_TRUE(Trace::Details("scene.load").empty());
 }
 

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,14 +28,25 @@ using platform::engine::PreferenceValue;
 
 namespace {
 
-class ArchiveDataTest : public testing::Test {
-  protected:
+// Runs against the memory store and the SQLite store.
+class ArchiveDataTest : public testing::TestWithParam<savetest::StoreKind> {
+protected:
+    void SetUp() override { store_.Install(GetParam()); }
+    void TearDown() override { store_.Finish(); }
+
     ArchiveData& archive = ArchiveData::GetInstance();
+
+private:
+    savetest::InstalledStore store_;
 };
+
+INSTANTIATE_TEST_SUITE_P(Stores, ArchiveDataTest,
+                         testing::Values(savetest::StoreKind::Memory, savetest::StoreKind::Sqlite),
+                         savetest::StoreKindName);
 
 // [SECTION] Key table
 
-TEST_F(ArchiveDataTest, FreshInstallReadsTheDefaults) {
+TEST_P(ArchiveDataTest, FreshInstallReadsTheDefaults) {
     EXPECT_EQ(archive.GetPlayerMoney(), 0);
     EXPECT_EQ(archive.GetHeadshotNum(), 0);
     EXPECT_EQ(archive.GetKillNum(), 0);
@@ -68,7 +78,7 @@ TEST_F(ArchiveDataTest, FreshInstallReadsTheDefaults) {
     EXPECT_TRUE(savetest::StoreSnapshot().empty()) << "reading writes nothing";
 }
 
-TEST_F(ArchiveDataTest, EverySetterWritesItsKeyAndValue) {
+TEST_P(ArchiveDataTest, EverySetterWritesItsKeyAndValue) {
     struct Case {
         std::function<void()> set;
         std::string key;
@@ -116,7 +126,7 @@ TEST_F(ArchiveDataTest, EverySetterWritesItsKeyAndValue) {
     }
 }
 
-TEST_F(ArchiveDataTest, ValuesReadBackAsStored) {
+TEST_P(ArchiveDataTest, ValuesReadBackAsStored) {
     archive.SetLastSignTime(-9000000000LL);
     EXPECT_EQ(archive.GetLastSignTime(), -9000000000LL);
     archive.SetBloodColor(0);
@@ -131,14 +141,14 @@ TEST_F(ArchiveDataTest, ValuesReadBackAsStored) {
     EXPECT_EQ(archive.GetLastSignTime(), 0);
 }
 
-TEST_F(ArchiveDataTest, PromotionSwitchIsInMemoryAndOffAfterAReset) {
+TEST(ArchiveData, PromotionSwitchIsInMemoryAndOffAfterAReset) {
     ArchiveData::OpenPromotion = true;
     EXPECT_TRUE(savetest::StoreSnapshot().empty());
     platform::engine::Process::Reset();
     EXPECT_FALSE(ArchiveData::OpenPromotion);
 }
 
-TEST_F(ArchiveDataTest, GenericAccessPassesStraightThrough) {
+TEST_P(ArchiveDataTest, GenericAccessPassesStraightThrough) {
     archive.SetLocalArchiveData("a", 4);
     archive.SetLocalArchiveData("b", 1.5f);
     archive.SetLocalArchiveData("c", "text");
@@ -153,17 +163,19 @@ TEST_F(ArchiveDataTest, GenericAccessPassesStraightThrough) {
 
 // [SECTION] Coins
 
-TEST_F(ArchiveDataTest, UseMoneyClampsRaisesTheOldBalanceAndBumpsTheVersion) {
+TEST_P(ArchiveDataTest, UseMoneyClampsRaisesTheOldBalanceAndBumpsTheVersion) {
     struct Case {
         int balance;
         int use;
         int after;
     };
     int version = 0;
+    // The last two saturate instead of wrapping; a negative balance can only come from the
+    // store itself.
     for (const Case c : {Case{300, 500, 0}, Case{300, -1000, 1300}, Case{300, 300, 0},
-                         Case{2147483000, -1000, 2147483647}}) {
+                         Case{2147483000, -1000, 2147483647}, Case{-5, 2147483647, 0}}) {
         SCOPED_TRACE(c.use);
-        archive.SetPlayerMoney(c.balance);
+        PlayerPrefs::SetInt("PlayerMoney", c.balance);
         savetest::EventRecorder recorder;
         archive.UseMoney(c.use);
         EXPECT_EQ(archive.GetPlayerMoney(), c.after);
@@ -173,7 +185,7 @@ TEST_F(ArchiveDataTest, UseMoneyClampsRaisesTheOldBalanceAndBumpsTheVersion) {
     }
 }
 
-TEST_F(ArchiveDataTest, OfflineCoinChangesRaiseTheVersionButUploadNothing) {
+TEST_P(ArchiveDataTest, OfflineCoinChangesRaiseTheVersionButUploadNothing) {
     FakePlayerDataBackend backend(false);
     archive.UseMoney(-50);
     archive.UseMoney(20);
@@ -184,8 +196,9 @@ TEST_F(ArchiveDataTest, OfflineCoinChangesRaiseTheVersionButUploadNothing) {
 // [SECTION] Rewards
 
 class RewardTest : public ArchiveDataTest {
-  protected:
+protected:
     void SetUp() override {
+        ArchiveDataTest::SetUp();
         savetest::InstallPlayerDataTables();
         manager = platform::engine::GameObject::Create("Weapons")->AddComponent<WeaponManager>();
         ASSERT_TRUE(manager->LoadCatalogue(savetest::ReadResource("Weapons/WeaponCatalogue.json")));
@@ -195,7 +208,11 @@ class RewardTest : public ArchiveDataTest {
     WeaponManager* manager = nullptr;
 };
 
-TEST_F(RewardTest, PaysEachItemType) {
+INSTANTIATE_TEST_SUITE_P(Stores, RewardTest,
+                         testing::Values(savetest::StoreKind::Memory, savetest::StoreKind::Sqlite),
+                         savetest::StoreKindName);
+
+TEST_P(RewardTest, PaysEachItemType) {
     FakePlayerDataBackend backend;
     archive.SetPlayerMoney(100);
     savetest::EventRecorder recorder;
@@ -218,9 +235,16 @@ TEST_F(RewardTest, PaysEachItemType) {
     EXPECT_EQ(PlayerPrefs::GetString("weapon"), manager->WeaponString());
     EXPECT_EQ(PlayerPrefs::GetString("weapon")[3], '1');
     ASSERT_EQ(backend.uploads.size(), 1u) << "a weapon reward saves the catalogue with upload";
+
+    // Huge counts saturate at the int range instead of wrapping.
+    archive.SetGrenadeNum(2147483600);
+    archive.GetReward({1003, 1000});
+    EXPECT_EQ(archive.GetGrenadeNum(), 2147483647);
+    archive.GetReward({1001, -2147483647 - 1});
+    EXPECT_EQ(archive.GetPlayerMoney(), 0);
 }
 
-TEST_F(RewardTest, RewardsThatMatchNothingPayNothing) {
+TEST_P(RewardTest, RewardsThatMatchNothingPayNothing) {
     FakePlayerDataBackend backend;
     struct Case {
         const char* what;
@@ -239,7 +263,7 @@ TEST_F(RewardTest, RewardsThatMatchNothingPayNothing) {
     }
 }
 
-TEST_F(RewardTest, WeaponRewardWithoutACatalogueIsIgnored) {
+TEST_P(RewardTest, WeaponRewardWithoutACatalogueIsIgnored) {
     platform::engine::Object::DestroyImmediate(&manager->gameObject());
     ASSERT_EQ(WeaponManager::Instance, nullptr);
     const auto before = savetest::StoreSnapshot();
@@ -249,16 +273,15 @@ TEST_F(RewardTest, WeaponRewardWithoutACatalogueIsIgnored) {
 
 // [SECTION] Profile
 
-TEST_F(ArchiveDataTest, HeadIconIsPickedWhileUnchosenAndKeptAbove49999) {
+TEST_P(ArchiveDataTest, HeadIconIsPickedWhileUnchosenAndKeptAbove49999) {
     savetest::InstallPlayerDataTables();
     FakePlayerDataBackend backend;
-    const std::regex pickedId("5000[123]");
     for (const int stored : {-1, 1, 49999}) {
         SCOPED_TRACE(stored);
         PlayerPrefs::SetInt("SelfHeadIndex", stored);
         backend.avatarUrls.clear();
         const int picked = archive.GetPlayCurrentHeadIcon();
-        EXPECT_TRUE(std::regex_match(std::to_string(picked), pickedId)) << picked;
+        EXPECT_TRUE(picked >= 50001 && picked <= 50003) << picked;
         EXPECT_EQ(archive.GetSelfHeadSpriteIndex(), picked);
         EXPECT_EQ(backend.avatarUrls, std::vector<std::string>{std::to_string(picked)});
         EXPECT_EQ(archive.GetPlayCurrentHeadIcon(), picked) << "kept once chosen";
@@ -269,7 +292,7 @@ TEST_F(ArchiveDataTest, HeadIconIsPickedWhileUnchosenAndKeptAbove49999) {
     EXPECT_TRUE(backend.avatarUrls.empty());
 }
 
-TEST_F(ArchiveDataTest, HeadIconPickFollowsTheSeededGenerator) {
+TEST_P(ArchiveDataTest, HeadIconPickFollowsTheSeededGenerator) {
     savetest::InstallPlayerDataTables();
     std::vector<int> first;
     for (int run = 0; run < 2; ++run) {
@@ -287,23 +310,26 @@ TEST_F(ArchiveDataTest, HeadIconPickFollowsTheSeededGenerator) {
     }
 }
 
-TEST_F(ArchiveDataTest, HeadIconWithAnEmptyTableKeepsTheStoredId) {
+TEST_P(ArchiveDataTest, HeadIconWithAnEmptyTableKeepsTheStoredId) {
     LogCapture log;
     EXPECT_EQ(archive.GetPlayCurrentHeadIcon(), -1);
     EXPECT_EQ(log.Messages(LogLevel::Warning).size(), 1u);
     EXPECT_FALSE(PlayerPrefs::HasKey("SelfHeadIndex"));
 }
 
-TEST_F(ArchiveDataTest, HeadIndexSetterUploadsTheAvatarAddress) {
+TEST_P(ArchiveDataTest, HeadIndexSetterUploadsTheAvatarAddress) {
     FakePlayerDataBackend backend;
     archive.SetSelfHeadSpriteIndex(50004);
     EXPECT_EQ(archive.GetSelfHeadSpriteIndex(), 50004);
     EXPECT_EQ(backend.avatarUrls, std::vector<std::string>{"50004"});
 }
 
-TEST_F(ArchiveDataTest, SelfNameIsGeneratedOnceWhenEmpty) {
+TEST_P(ArchiveDataTest, SelfNameIsGeneratedOnceWhenEmpty) {
     const std::string name = archive.GetSelfName();
-    EXPECT_TRUE(std::regex_match(name, std::regex("Player[1-9][0-9]{3}"))) << name;
+    ASSERT_EQ(name.rfind("Player", 0), 0u) << name;
+    const int number = std::stoi(name.substr(6));
+    EXPECT_TRUE(number >= 1000 && number <= 9999) << name;
+    EXPECT_EQ(name, "Player" + std::to_string(number));
     EXPECT_EQ(PlayerPrefs::GetString("SelfName"), name);
     EXPECT_EQ(archive.GetSelfName(), name);
     archive.SetSelfName("Zed");
@@ -312,7 +338,8 @@ TEST_F(ArchiveDataTest, SelfNameIsGeneratedOnceWhenEmpty) {
 
 // [SECTION] Durable store
 
-TEST_F(ArchiveDataTest, ProgressSurvivesReopeningTheSqliteStore) {
+TEST(ArchiveData, ProgressSurvivesReopeningTheSqliteStore) {
+    ArchiveData& archive = ArchiveData::GetInstance();
     const auto folder = std::filesystem::temp_directory_path() /
                         ("waveshot-save-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);

@@ -4,14 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include "config/DictManager.h"
+#include "config/ItemInfo.h"
+#include "save/ArchiveData.h"
 #include "save/GameConst.h"
 #include "save/WeaponManager.h"
+#include "tests/save/FakePlayerDataBackend.h"
 #include "tests/save/SaveTestSupport.h"
+
+#include "platform/engine/GameObject.h"
 
 namespace {
 
 class ShippedWeaponData : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(WeaponManager::ParseCatalogue(
@@ -67,6 +73,51 @@ TEST_F(ShippedWeaponData, EveryEntryHasADescriptionInAllLanguages) {
              {&it->second.chinese_Des, &it->second.chinese_Des_Tra, &it->second.english_Des,
               &it->second.japanese_Des, &it->second.portuguese_Des}) {
             EXPECT_FALSE(text->empty());
+        }
+    }
+}
+
+// A weapon reward finds its weapon by the language text of the item name, so that text must be
+// a catalogue display name in every game language.
+TEST_F(ShippedWeaponData, EveryWeaponRewardOfTheItemTableNamesACatalogueEntry) {
+    for (const std::string table : {"ItemInfo", "LanguageInfo"}) {
+        const std::string bytes = savetest::ReadAsset("Assets/Config/Dict/" + table + ".bytes");
+        DictManager::AddConfig(table, MemoryStream::Bytes(bytes.begin(), bytes.end()));
+    }
+    std::set<std::string> names;
+    for (const auto& weapon : weapons) {
+        names.insert(weapon.displayName);
+    }
+    for (const int language : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(language);
+        DictManager::SetGameLanguageSource([language] { return language; });
+        DictManager::Reload();
+        int weaponRewards = 0;
+        for (const auto& item : *DictManager::GetList<config::item::ItemInfo>()) {
+            if (item->type != 4) {
+                continue;
+            }
+            ++weaponRewards;
+            EXPECT_TRUE(names.count(DictManager::GetLanguage(item->itemName)))
+                << item->uniqueId << " " << item->itemName;
+        }
+        EXPECT_GT(weaponRewards, 0);
+    }
+
+    // And paying one marks that entry owned in the live catalogue.
+    FakePlayerDataBackend backend;
+    auto* manager = platform::engine::GameObject::Create("Weapons")->AddComponent<WeaponManager>();
+    ASSERT_TRUE(manager->LoadCatalogue(savetest::ReadResource("Weapons/WeaponCatalogue.json")));
+    manager->InitWeapon();
+    for (const auto& item : *DictManager::GetList<config::item::ItemInfo>()) {
+        if (item->type == 4) {
+            WeaponItem* weapon =
+                manager->FindByDisplayName(DictManager::GetLanguage(item->itemName));
+            ASSERT_NE(weapon, nullptr);
+            EXPECT_FALSE(weapon->owned);
+            ArchiveData::GetInstance().GetReward({item->uniqueId, 1});
+            EXPECT_TRUE(weapon->owned);
+            break;
         }
     }
 }

@@ -9,7 +9,7 @@
 // Stands in for the backend manager: records every upload and avatar update. Registers itself
 // while it lives.
 class FakePlayerDataBackend : public IPlayerDataBackend {
-  public:
+public:
     explicit FakePlayerDataBackend(bool firstDownloadDone = true)
         : firstDownloadDone(firstDownloadDone) {
         SetCurrent(this);

@@ -24,8 +24,12 @@ namespace {
 
 const std::string kKey = "VKPlayerDataRudezu";
 
-class GamePlayDataTest : public testing::Test {
-  protected:
+// Runs against the memory store and the SQLite store.
+class GamePlayDataTest : public testing::TestWithParam<savetest::StoreKind> {
+protected:
+    void SetUp() override { store_.Install(GetParam()); }
+    void TearDown() override { store_.Finish(); }
+
     ArchiveData& archive = ArchiveData::GetInstance();
 
     // A device with some progress: every field differs from the records used below.
@@ -62,11 +66,18 @@ class GamePlayDataTest : public testing::Test {
     static std::map<std::string, std::string> Download(const std::string& text) {
         return {{"OtherKey", "x"}, {kKey, text}};
     }
+
+private:
+    savetest::InstalledStore store_;
 };
+
+INSTANTIATE_TEST_SUITE_P(Stores, GamePlayDataTest,
+                         testing::Values(savetest::StoreKind::Memory, savetest::StoreKind::Sqlite),
+                         savetest::StoreKindName);
 
 // [SECTION] The record text
 
-TEST_F(GamePlayDataTest, UploadedRecordMatchesTheLayoutByteForByte) {
+TEST_P(GamePlayDataTest, UploadedRecordMatchesTheLayoutByteForByte) {
     FakePlayerDataBackend backend;
     PlayerPrefs::SetString("weapon", "1110000000");
     archive.SetPlayerMoney(1300);
@@ -92,20 +103,29 @@ TEST_F(GamePlayDataTest, UploadedRecordMatchesTheLayoutByteForByte) {
     EXPECT_EQ(archive.GetLocalSavedVersion(), 5);
 }
 
-TEST_F(GamePlayDataTest, FirstUploadOfAFreshInstallCarriesVersionOne) {
+TEST_P(GamePlayDataTest, FirstUploadOfAFreshInstallCarriesVersionOne) {
+    savetest::InstallPlayerDataTables();
     FakePlayerDataBackend backend;
-    archive.SetSelfHeadSpriteIndex(50001);  // keeps the head-icon pick out of this test
     GamePlayData::SaveCloudData();
     ASSERT_EQ(backend.uploads.size(), 1u);
     const auto record = nlohmann::json::parse(backend.uploads[0].second);
     EXPECT_EQ(record["SavedDataVersion"], 1);
     EXPECT_EQ(record["Weapon"], "");
+    EXPECT_EQ(record["PlayerMoney"], 0);
     EXPECT_EQ(record["PlayerMapLevel"], "1,1,1,1");
+    EXPECT_EQ(record["MapIsUnlocked"], "0,0,0,0");
     EXPECT_EQ(record["Grenade"], 1);
+    EXPECT_EQ(record["Health"], 1);
     EXPECT_EQ(archive.GetLocalSavedVersion(), 1);
+    // No head icon yet: one is picked from the table, stored and sent as the avatar.
+    const int head = archive.GetSelfHeadSpriteIndex();
+    EXPECT_GE(head, 50001);
+    EXPECT_LE(head, 50003);
+    EXPECT_EQ(record["HeadIndex"], head);
+    EXPECT_EQ(backend.avatarUrls, std::vector<std::string>{std::to_string(head)});
 }
 
-TEST_F(GamePlayDataTest, UploadIsRefusedBeforeTheFirstDownload) {
+TEST_P(GamePlayDataTest, UploadIsRefusedBeforeTheFirstDownload) {
     struct Case {
         const char* what;
         bool backendExists;
@@ -128,7 +148,7 @@ TEST_F(GamePlayDataTest, UploadIsRefusedBeforeTheFirstDownload) {
     }
 }
 
-TEST_F(GamePlayDataTest, StoredTextThatNeedsEscapingStillMakesValidJsonThatMergesBack) {
+TEST_P(GamePlayDataTest, StoredTextThatNeedsEscapingStillMakesValidJsonThatMergesBack) {
     FakePlayerDataBackend backend;
     const std::string odd = "11\"0\\1\n\x01 \xE4\xB8\x96";
     PlayerPrefs::SetString("weapon", odd);
@@ -146,7 +166,7 @@ TEST_F(GamePlayDataTest, StoredTextThatNeedsEscapingStillMakesValidJsonThatMerge
 
 // [SECTION] The merge
 
-TEST_F(GamePlayDataTest, NoRecordOnTheBackendUploadsTheDevice) {
+TEST_P(GamePlayDataTest, NoRecordOnTheBackendUploadsTheDevice) {
     for (const auto& result : {std::map<std::string, std::string>{},
                                std::map<std::string, std::string>{{"OtherKey", "{}"}}}) {
         FakePlayerDataBackend backend;
@@ -160,7 +180,7 @@ TEST_F(GamePlayDataTest, NoRecordOnTheBackendUploadsTheDevice) {
     }
 }
 
-TEST_F(GamePlayDataTest, NewerRecordReplacesEveryFieldAndRaisesTheFourEvents) {
+TEST_P(GamePlayDataTest, NewerRecordReplacesEveryFieldAndRaisesTheFourEvents) {
     FakePlayerDataBackend backend;
     savetest::EventRecorder recorder;
     LogCapture log;
@@ -196,7 +216,7 @@ TEST_F(GamePlayDataTest, NewerRecordReplacesEveryFieldAndRaisesTheFourEvents) {
     EXPECT_TRUE(log.Contains(LogLevel::Log, "1,1,0,0  maplocks"));
 }
 
-TEST_F(GamePlayDataTest, OlderRecordLeavesTheDeviceAndUploadsItsNextVersion) {
+TEST_P(GamePlayDataTest, OlderRecordLeavesTheDeviceAndUploadsItsNextVersion) {
     FakePlayerDataBackend backend;
     SeedDevice(7);
     const auto before = savetest::StoreSnapshot();
@@ -217,7 +237,7 @@ TEST_F(GamePlayDataTest, OlderRecordLeavesTheDeviceAndUploadsItsNextVersion) {
     EXPECT_TRUE(recorder.events.empty());
 }
 
-TEST_F(GamePlayDataTest, RecordOfTheSameVersionWins) {
+TEST_P(GamePlayDataTest, RecordOfTheSameVersionWins) {
     FakePlayerDataBackend backend;
     SeedDevice(5);
     GamePlayData::DealBackendSavedData(Download(Record(5).dump()));
@@ -225,7 +245,7 @@ TEST_F(GamePlayDataTest, RecordOfTheSameVersionWins) {
     EXPECT_TRUE(backend.uploads.empty());
 }
 
-TEST_F(GamePlayDataTest, ListPiecesThatDoNotParseAreSkippedWithoutUsingUpAMap) {
+TEST_P(GamePlayDataTest, ListPiecesThatDoNotParseAreSkippedWithoutUsingUpAMap) {
     FakePlayerDataBackend backend;
     SeedDevice(0);  // maps 1..4 at levels 5, 6, 7, 8
     auto record = Record(1);
@@ -241,7 +261,7 @@ TEST_F(GamePlayDataTest, ListPiecesThatDoNotParseAreSkippedWithoutUsingUpAMap) {
     EXPECT_EQ(archive.GetADUnLockMap("ChooseMapBtn4"), 1);  // kept
 }
 
-TEST_F(GamePlayDataTest, NumbersWrittenAsTextAreAccepted) {
+TEST_P(GamePlayDataTest, NumbersWrittenAsTextAreAccepted) {
     FakePlayerDataBackend backend;
     auto record = Record(6);
     record["SavedDataVersion"] = "6";
@@ -251,7 +271,7 @@ TEST_F(GamePlayDataTest, NumbersWrittenAsTextAreAccepted) {
     EXPECT_EQ(archive.GetPlayerMoney(), 77);
 }
 
-TEST_F(GamePlayDataTest, BadRecordChangesNothingAndIsLogged) {
+TEST_P(GamePlayDataTest, BadRecordChangesNothingAndIsLogged) {
     const auto withField = [](const char* name, nlohmann::json value) {
         auto record = Record(9);
         record[name] = std::move(value);
@@ -298,7 +318,7 @@ TEST_F(GamePlayDataTest, BadRecordChangesNothingAndIsLogged) {
     }
 }
 
-TEST_F(GamePlayDataTest, MergedOwnershipRebuildsTheLiveCatalogue) {
+TEST_P(GamePlayDataTest, MergedOwnershipRebuildsTheLiveCatalogue) {
     FakePlayerDataBackend backend;
     auto* manager = platform::engine::GameObject::Create("Weapons")->AddComponent<WeaponManager>();
     ASSERT_TRUE(manager->LoadCatalogue(savetest::ReadResource("Weapons/WeaponCatalogue.json")));

@@ -24,11 +24,11 @@ using platform::tween::SignalHandler;
 namespace {
 
 class PlayerTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override { SignalDispatcher::Subscribe(Events::MONEYCHANGED, listener_); }
     int moneyChangedSignals = 0;
 
-  private:
+private:
     SignalHandler listener_{[this](const Signal&) { ++moneyChangedSignals; }};
 };
 

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "config/DictManager.h"
 #include "core/events/Callback.h"
@@ -17,14 +22,13 @@
 
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/PreferenceStore.h"
+#include "platform/engine/SqlitePreferenceStore.h"
 
 namespace savetest {
 
-// The text of a file of content/resources (the game reads the same files as built-in
-// resources).
-inline std::string ReadResource(const std::string& relativePath) {
-    const std::string path =
-        std::string(WAVESHOT_SOURCE_DIR) + "/content/resources/" + relativePath;
+// The bytes of a file of the build's asset folder.
+inline std::string ReadAsset(const std::string& relativePath) {
+    const std::string path = std::string(WAVESHOT_ASSET_DIR) + "/" + relativePath;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw std::runtime_error("cannot read " + path);
@@ -34,14 +38,63 @@ inline std::string ReadResource(const std::string& relativePath) {
     return text.str();
 }
 
+// The text of a built-in resource as the build ships it (content/resources copied into the
+// asset folder).
+inline std::string ReadResource(const std::string& relativePath) {
+    return ReadAsset("Resources/" + relativePath);
+}
+
 inline std::vector<std::pair<std::string, platform::engine::PreferenceValue>> StoreSnapshot() {
     return platform::engine::PlayerPrefs::Store().Entries();
 }
 
+// The preference store a suite runs against: the in-memory store, or the SQLite store in a fresh
+// temporary profile folder.
+enum class StoreKind { Memory, Sqlite };
+
+inline std::string StoreKindName(const testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::Memory ? "MemoryStore" : "SqliteStore";
+}
+
+// Installs the store of a test. With SQLite, Finish() reopens the file and requires it to hold
+// exactly what the test left in the store, so every write the test made is also checked on disk.
+class InstalledStore {
+public:
+    void Install(StoreKind kind) {
+        if (kind == StoreKind::Memory) {
+            return;  // a reset leaves a fresh memory store installed
+        }
+        static int counter = 0;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("waveshot-save-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        platform::engine::PlayerPrefs::Install(
+            std::make_shared<platform::engine::SqlitePreferenceStore>(folder_));
+    }
+
+    void Finish() {
+        if (folder_.empty()) {
+            return;
+        }
+        const auto written = platform::engine::PlayerPrefs::Store().Entries();
+        platform::engine::PlayerPrefs::Install(nullptr);
+        {
+            const platform::engine::SqlitePreferenceStore reopened(folder_);
+            EXPECT_EQ(reopened.Entries(), written) << "the file holds what was written";
+        }
+        std::filesystem::remove_all(folder_);
+        folder_.clear();
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
 // Records the player-data events of the named bus, in the order raised, as "name" or
 // "name:argument".
 class EventRecorder {
-  public:
+public:
     EventRecorder() {
         auto& bus = Bus();
         bus.AddEventListener(EventStringEnum::OnMoneyNumChanged, money_);
@@ -61,7 +114,7 @@ class EventRecorder {
 
     std::vector<std::string> events;
 
-  private:
+private:
     static EventManager& Bus() { return EventDispatcher::GetInstance().GetEventManagerInstance(); }
 
     Callback<int> money_{[this](int before) {

@@ -33,7 +33,7 @@ const char* const kSmallCatalogue = R"({"weapons": [
 ]})";
 
 class WeaponManagerTest : public testing::Test {
-  protected:
+protected:
     WeaponManager* NewManager(const char* name = "Weapons") {
         auto* manager = GameObject::Create(name)->AddComponent<WeaponManager>();
         EXPECT_TRUE(manager->LoadCatalogue(kSmallCatalogue));

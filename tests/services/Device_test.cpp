@@ -1,6 +1,8 @@
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include "TempFolder.h"
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Process.h"
@@ -8,7 +10,6 @@
 #include "platform/engine/SystemInfo.h"
 #include "platform/engine/SystemLanguage.h"
 #include "platform/engine/Trace.h"
-#include "TempFolder.h"
 
 using namespace platform::engine;
 

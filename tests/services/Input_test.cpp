@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "platform/engine/Input.h"
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/engine/Input.h"
+#include <gtest/gtest.h>
+
 #include "platform/engine/Process.h"
 
 using namespace platform::engine;
@@ -92,9 +93,9 @@ TEST(Input, TouchPhasesFrameByFrame) {
     snapshot();
     snapshot();
     snapshot();
-    EXPECT_EQ(frames, (std::vector<std::string>{"1B(110,10) ", "1S(110,0) ",
-                                                "1M(135,25) 2B(500,0) ", "1E(135,0) 2E(500,0) ",
-                                                "", "3B(10,0) ", "3C(10,0) ", ""}));
+    EXPECT_EQ(frames,
+              (std::vector<std::string>{"1B(110,10) ", "1S(110,0) ", "1M(135,25) 2B(500,0) ",
+                                        "1E(135,0) 2E(500,0) ", "", "3B(10,0) ", "3C(10,0) ", ""}));
     EXPECT_THROW(Input::GetTouch(0), std::out_of_range);
     EXPECT_THROW(Input::GetTouch(-1), std::out_of_range);
 }

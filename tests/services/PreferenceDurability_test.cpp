@@ -1,13 +1,14 @@
+#include <cstdio>
+#include <string>
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <string>
+#include "TempFolder.h"
 
 #include "platform/engine/SqlitePreferenceStore.h"
-#include "TempFolder.h"
 
 using namespace platform::engine;
 

@@ -1,15 +1,16 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
 
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+
 #include "platform/engine/MemoryPreferenceStore.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Process.h"
 #include "platform/engine/SqlitePreferenceStore.h"
-#include "TempFolder.h"
 
 using namespace platform::engine;
 

@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "platform/engine/Random.h"
 
 #include <climits>
 #include <set>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/engine/Process.h"
-#include "platform/engine/Random.h"
 
 using namespace platform::engine;
 
@@ -45,10 +46,8 @@ TEST(Random, IntRangeExcludesMaxAndCoversTheRest) {
         std::set<int> expected;
     };
     const std::vector<Case> cases{
-        {0, 4, {0, 1, 2, 3}},
-        {-2, 1, {-2, -1, 0}},
-        {5, 5, {5}},
-        {5, 2, {5, 4, 3}},  // reversed: (max, min]
+        {0, 4, {0, 1, 2, 3}}, {-2, 1, {-2, -1, 0}},
+        {5, 5, {5}},          {5, 2, {5, 4, 3}},  // reversed: (max, min]
         {7, 6, {7}},
     };
     for (const Case& c : cases) {

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "platform/engine/TimeZone.h"
 
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/engine/CivilTime.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Process.h"
-#include "platform/engine/TimeZone.h"
 
 using namespace platform::engine;
 
@@ -96,9 +97,10 @@ TEST(TimeZone, LocalTimesInGapsAndOverlaps) {
 }
 
 TEST(TimeZone, BadRulesAreRejectedWithTheRuleInTheMessage) {
-    for (const char* rule : {"", "UT0", "UTC", "UTC+", "CET-1CEST,M3.5.0", "CET-1CEST,M13.5.0,M10.5.0",
-                             "CET-1CEST,M3.6.0,M10.5.0", "CET-1CEST,M3.5.7,M10.5.0", "CET-1CEST;x",
-                             "EST5EDT,J0,J100", "<+03", "UTC25", "EST5EDT,M3.2.0,M11.1.0/200"}) {
+    for (const char* rule :
+         {"", "UT0", "UTC", "UTC+", "CET-1CEST,M3.5.0", "CET-1CEST,M13.5.0,M10.5.0",
+          "CET-1CEST,M3.6.0,M10.5.0", "CET-1CEST,M3.5.7,M10.5.0", "CET-1CEST;x", "EST5EDT,J0,J100",
+          "<+03", "UTC25", "EST5EDT,M3.2.0,M11.1.0/200"}) {
         SCOPED_TRACE(rule);
         try {
             TimeZone::Parse(rule);
@@ -127,6 +129,11 @@ TEST(Clock, HostControlledNowAndZoneWithReset) {
         Clock::AdvanceSeconds(1.0 / 60.0);
     }
     EXPECT_EQ(Clock::UtcNowMilliseconds() - start, 10000);
+    // An hour of frames is an hour: sub-microsecond parts are carried, not rounded away.
+    for (int i = 0; i < 60 * 60 * 60; ++i) {
+        Clock::AdvanceSeconds(1.0 / 60.0);
+    }
+    EXPECT_EQ(Clock::UtcNowMilliseconds() - start, 10000 + 3600 * 1000);
 
     EXPECT_THROW(Clock::SetLocalZone("not a zone"), TimeZoneError);
     EXPECT_EQ(Clock::LocalZone().Rule(), "CST-8");

@@ -1,8 +1,9 @@
+#include "util/GameUtility.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
-#include "util/GameUtility.h"
 
 using platform::engine::Behaviour;
 using platform::engine::GameObject;

@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "util/Util.h"
 
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/engine/CivilTime.h"
 #include "platform/engine/Clock.h"
-#include "util/Util.h"
 
 using platform::engine::CivilTime;
 using platform::engine::Clock;
@@ -77,10 +78,10 @@ TEST(Util, SecondToHourFormats) {
         const char* text;
     };
     const std::vector<Case> cases{
-        {0.0f, "00:00:00"},     {59.0f, "00:00:59"},       {3725.0f, "01:02:05"},
-        {59.4f, "00:00:59"},    {59.6f, "00:01:00"},       {86399.0f, "23:59:59"},
+        {0.0f, "00:00:00"},       {59.0f, "00:00:59"},       {3725.0f, "01:02:05"},
+        {59.4f, "00:00:59"},      {59.6f, "00:01:00"},       {86399.0f, "23:59:59"},
         {360000.0f, "100:00:00"}, {3599999.0f, "999:59:59"}, {-59.0f, "00:00:00"},
-        {-3725.0f, "00:00:00"}, {0.5f, "00:00:00"},        {1.5f, "00:00:02"},
+        {-3725.0f, "00:00:00"},   {0.5f, "00:00:00"},        {1.5f, "00:00:02"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Util::SecondToHour(c.seconds), c.text) << c.seconds;

@@ -1,12 +1,23 @@
 #include "platform/engine/ui/Button.h"
 
+#include <exception>
+
+#include "platform/engine/Debug.h"
+
 namespace platform::engine::ui {
 
 bool Button::Click() {
     if (!IsInteractable()) {
         return false;
     }
-    onClick_.Raise();
+    // One failing listener must not keep the others from hearing the click.
+    onClick_.ForEach([](const auto& listener) {
+        try {
+            listener();
+        } catch (const std::exception& e) {
+            Debug::LogError(e.what());
+        }
+    });
     return true;
 }
 

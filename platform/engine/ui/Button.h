@@ -6,9 +6,10 @@
 namespace platform::engine::ui {
 
 // A push button: its click listeners run, in attachment order, when it is clicked while
-// interactable (see Selectable::IsInteractable).
+// interactable (see Selectable::IsInteractable). A listener that throws is logged as an error
+// and the rest still run.
 class Button : public Selectable {
-  public:
+public:
     using ClickEvent = MulticastDelegate<void()>;
 
     ClickEvent& onClick() { return onClick_; }
@@ -16,7 +17,7 @@ class Button : public Selectable {
     // Clicks as a tap would; returns whether the listeners ran.
     bool Click();
 
-  private:
+private:
     ClickEvent onClick_;
 };
 

@@ -7,7 +7,7 @@ namespace platform::engine::ui {
 // Group settings for an object and its descendants: alpha multiplies down the hierarchy, and
 // a non-interactable group blocks the clickable elements below it.
 class CanvasGroup : public Behaviour {
-  public:
+public:
     float alpha() const { return alpha_; }
     // Clamped to [0, 1].
     void SetAlpha(float alpha) { alpha_ = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha); }
@@ -22,7 +22,7 @@ class CanvasGroup : public Behaviour {
     // block raycasts.
     static bool AllowsInteraction(const GameObject& object);
 
-  private:
+private:
     float alpha_ = 1.0f;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;

@@ -9,7 +9,7 @@ namespace platform::engine::ui {
 
 // An image: a sprite (by name), a tint colour and a fill amount for radial or bar fills.
 class Image : public Behaviour {
-  public:
+public:
     Image() = default;
     explicit Image(std::string sprite) : sprite_(std::move(sprite)) {}
 
@@ -23,7 +23,7 @@ class Image : public Behaviour {
         fillAmount_ = amount < 0.0f ? 0.0f : (amount > 1.0f ? 1.0f : amount);
     }
 
-  private:
+private:
     std::string sprite_;
     Color color_ = Color::white();
     float fillAmount_ = 1.0f;

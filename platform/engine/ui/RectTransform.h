@@ -7,7 +7,7 @@ namespace platform::engine::ui {
 
 // Layout of a UI object: size and position relative to its anchor, in design pixels.
 class RectTransform : public Behaviour {
-  public:
+public:
     RectTransform() = default;
     RectTransform(Vector2 anchoredPosition, Vector2 sizeDelta)
         : anchoredPosition_(anchoredPosition), sizeDelta_(sizeDelta) {}
@@ -19,7 +19,7 @@ class RectTransform : public Behaviour {
     Vector2 pivot() const { return pivot_; }
     void SetPivot(Vector2 pivot) { pivot_ = pivot; }
 
-  private:
+private:
     Vector2 anchoredPosition_{};
     Vector2 sizeDelta_{100.0f, 100.0f};
     Vector2 pivot_{0.5f, 0.5f};

@@ -7,13 +7,13 @@ namespace platform::engine::ui {
 // Base of the clickable elements: an interactable flag, combined with the interactable flags
 // of every CanvasGroup on the object and its ancestors.
 class Selectable : public Behaviour {
-  public:
+public:
     bool interactable() const { return interactable_; }
     void SetInteractable(bool interactable) { interactable_ = interactable; }
     // Active and enabled, interactable, and no enclosing CanvasGroup blocks interaction.
     bool IsInteractable() const;
 
-  private:
+private:
     bool interactable_ = true;
 };
 

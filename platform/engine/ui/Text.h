@@ -9,7 +9,7 @@ namespace platform::engine::ui {
 
 // A text label.
 class Text : public Behaviour {
-  public:
+public:
     Text() = default;
     explicit Text(std::string text) : text_(std::move(text)) {}
 
@@ -21,7 +21,7 @@ class Text : public Behaviour {
     // Sizes below 1 are raised to 1.
     void SetFontSize(int size) { fontSize_ = size < 1 ? 1 : size; }
 
-  private:
+private:
     std::string text_;
     Color color_ = Color::black();
     int fontSize_ = 14;

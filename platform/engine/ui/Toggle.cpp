@@ -1,5 +1,9 @@
 #include "platform/engine/ui/Toggle.h"
 
+#include <exception>
+
+#include "platform/engine/Debug.h"
+
 namespace platform::engine::ui {
 
 void Toggle::SetIsOn(bool isOn) {
@@ -7,7 +11,13 @@ void Toggle::SetIsOn(bool isOn) {
         return;
     }
     isOn_ = isOn;
-    onValueChanged_.Raise(isOn);
+    onValueChanged_.ForEach([isOn](const auto& listener) {
+        try {
+            listener(isOn);
+        } catch (const std::exception& e) {
+            Debug::LogError(e.what());
+        }
+    });
 }
 
 bool Toggle::Click() {

@@ -5,9 +5,10 @@
 
 namespace platform::engine::ui {
 
-// An on/off switch. Changing isOn raises onValueChanged with the new value (only on a change).
+// An on/off switch. Changing isOn raises onValueChanged with the new value (only on a change);
+// a listener that throws is logged as an error and the rest still run.
 class Toggle : public Selectable {
-  public:
+public:
     using ValueChangedEvent = MulticastDelegate<void(bool)>;
 
     Toggle() = default;
@@ -21,7 +22,7 @@ class Toggle : public Selectable {
     // Flips the value as a tap would, when interactable; returns whether it flipped.
     bool Click();
 
-  private:
+private:
     bool isOn_ = false;
     ValueChangedEvent onValueChanged_;
 };

@@ -20,7 +20,7 @@
 // Entries enumerate in key order.
 template <typename K, typename V>
 class DataContainer : public DataModel {
-  public:
+public:
     using DataModel::Update;
 
     void Add(const K& key, V value, bool dispatchEvent = true) {
@@ -87,10 +87,10 @@ class DataContainer : public DataModel {
     void Clear() { __container.clear(); }
     int Count() const { return static_cast<int>(__container.size()); }
 
-  protected:
+protected:
     std::map<K, V> __container;
 
-  private:
+private:
     static std::string KeyText(const K& key) {
         if constexpr (std::is_convertible_v<const K&, std::string_view>) {
             return std::string(std::string_view(key));

@@ -2,7 +2,7 @@
 
 // Names a data container dispatches its changes under.
 class DataEvent {
-  public:
+public:
     static constexpr const char* INIT = "event.init";
     static constexpr const char* ADD = "event.add";
     static constexpr const char* REMOVE = "event.remove";

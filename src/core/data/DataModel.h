@@ -6,6 +6,6 @@
 
 // An observable data holder; Update(data) lets a container forward new data to it.
 class DataModel : public EventDispatch {
-  public:
+public:
     virtual void Update(const std::any& data) { (void)data; }
 };

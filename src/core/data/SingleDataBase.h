@@ -10,7 +10,7 @@
 // A process reset forgets the instance.
 template <typename T>
 class SingleDataBase : public DataBase {
-  public:
+public:
     static T& Instance() {
         if (_instance == nullptr) {
             static const bool registered = [] {
@@ -23,9 +23,9 @@ class SingleDataBase : public DataBase {
         return *_instance;
     }
 
-  protected:
+protected:
     SingleDataBase() = default;
 
-  private:
+private:
     static inline std::unique_ptr<T> _instance;
 };

@@ -10,7 +10,7 @@
 // with `friend class Singleton<T>;`. A process reset releases the instance.
 template <typename T>
 class Singleton {
-  public:
+public:
     virtual ~Singleton() = default;
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
@@ -41,10 +41,10 @@ class Singleton {
 
     bool isReleased = false;
 
-  protected:
+protected:
     Singleton() = default;
 
-  private:
+private:
     static void RegisterResetOnce() {
         static const bool registered = [] {
             platform::engine::Process::OnReset([] { Release(); });

@@ -10,7 +10,7 @@
 // still exists); destroying an object that was already replaced leaves the newer one in place.
 template <typename T>
 class SingletonBehaviour : public BehaviourEvent {
-  public:
+public:
     static T* Instance() { return static_cast<T*>(_instance); }
     static T* instance() { return Instance(); }
 
@@ -19,7 +19,7 @@ class SingletonBehaviour : public BehaviourEvent {
         BehaviourEvent::OnDestroy();
     }
 
-  protected:
+protected:
     SingletonBehaviour() {
         static const bool registered = [] {
             platform::engine::Process::OnReset([] { _instance = nullptr; });
@@ -31,7 +31,7 @@ class SingletonBehaviour : public BehaviourEvent {
     // Also covers objects torn down without their destruction hook (never awoken, reset).
     ~SingletonBehaviour() override { Unregister(); }
 
-  private:
+private:
     void Unregister() {
         if (_instance == this) {
             _instance = nullptr;

@@ -14,7 +14,7 @@
 class BehaviourEvent : public platform::engine::Behaviour,
                        public IEventListener,
                        public IEventSender {
-  public:
+public:
     EventHandlerHelper helper;
     bool isBoardcastTarget = false;
 

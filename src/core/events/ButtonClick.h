@@ -15,7 +15,7 @@ class Button;
 // A signal button: placed on an engine-UI button, it raises its numbered signal on each click
 // while enabled, plays its click sound and logs "button Clicked".
 class ButtonClick : public platform::engine::Behaviour {
-  public:
+public:
     Events EventId = Events::NONE;
     // Played as a one-shot on the object's audio source (added when the object has none).
     std::shared_ptr<platform::engine::AudioClip> clickClip;
@@ -25,7 +25,7 @@ class ButtonClick : public platform::engine::Behaviour {
 
     void OnClick();
 
-  private:
+private:
     // The button listened to since OnEnable; empty while disabled.
     platform::engine::ObjectRef<platform::engine::ui::Button> button_;
 };

@@ -5,7 +5,7 @@
 
 // A key inserted twice into a keyed table.
 class DuplicateKeyException : public std::runtime_error {
-  public:
+public:
     explicit DuplicateKeyException(const std::string& key)
         : std::runtime_error("An item with the same key has already been added. Key: " + key) {}
 };

@@ -9,7 +9,7 @@
 
 // The argument an event carries. Pooled arguments go back to their pool through Release().
 class EventArg {
-  public:
+public:
     virtual ~EventArg() = default;
     virtual void Release() = 0;
     virtual std::string ToString() const = 0;

@@ -14,7 +14,7 @@
 // @warning The pool owns its objects: a process reset frees them all, including any still held.
 template <typename T>
 class EventArgs : public EventArg {
-  public:
+public:
     static constexpr std::size_t kPoolRefill = 32;
 
     // Idle pooled objects of this type.
@@ -54,7 +54,7 @@ class EventArgs : public EventArg {
 
     std::string ToString() const override { return "[EventArgs:" + EventArg::Format(data); }
 
-  private:
+private:
     static void RegisterResetOnce() {
         static const bool registered = [] {
             platform::engine::Process::OnReset([] {

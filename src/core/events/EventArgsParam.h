@@ -12,19 +12,19 @@ class EventArgsParam;
 
 template <typename T0>
 class EventArgsParam<T0> {
-  public:
+public:
     T0 param0{};
 
     void Set(T0 v0) { param0 = std::move(v0); }
     std::string ToString() const { return "[EventArgsParam:" + Fields(); }
 
-  protected:
+protected:
     std::string Fields() const { return EventArg::Format(param0); }
 };
 
 template <typename T0, typename T1>
 class EventArgsParam<T0, T1> : public EventArgsParam<T0> {
-  public:
+public:
     T1 param1{};
 
     void Set(T0 v0, T1 v1) {
@@ -33,7 +33,7 @@ class EventArgsParam<T0, T1> : public EventArgsParam<T0> {
     }
     std::string ToString() const { return "[EventArgsParam:" + Fields(); }
 
-  protected:
+protected:
     std::string Fields() const {
         return EventArgsParam<T0>::Fields() + "\n" + EventArg::Format(param1);
     }
@@ -41,7 +41,7 @@ class EventArgsParam<T0, T1> : public EventArgsParam<T0> {
 
 template <typename T0, typename T1, typename T2>
 class EventArgsParam<T0, T1, T2> : public EventArgsParam<T0, T1> {
-  public:
+public:
     T2 param2{};
 
     void Set(T0 v0, T1 v1, T2 v2) {
@@ -50,7 +50,7 @@ class EventArgsParam<T0, T1, T2> : public EventArgsParam<T0, T1> {
     }
     std::string ToString() const { return "[EventArgsParam:" + Fields(); }
 
-  protected:
+protected:
     std::string Fields() const {
         return EventArgsParam<T0, T1>::Fields() + "\n" + EventArg::Format(param2);
     }
@@ -58,7 +58,7 @@ class EventArgsParam<T0, T1, T2> : public EventArgsParam<T0, T1> {
 
 template <typename T0, typename T1, typename T2, typename T3>
 class EventArgsParam<T0, T1, T2, T3> : public EventArgsParam<T0, T1, T2> {
-  public:
+public:
     T3 param3{};
 
     void Set(T0 v0, T1 v1, T2 v2, T3 v3) {
@@ -67,7 +67,7 @@ class EventArgsParam<T0, T1, T2, T3> : public EventArgsParam<T0, T1, T2> {
     }
     std::string ToString() const { return "[EventArgsParam:" + Fields(); }
 
-  protected:
+protected:
     std::string Fields() const {
         return EventArgsParam<T0, T1, T2>::Fields() + "\n" + EventArg::Format(param3);
     }
@@ -75,7 +75,7 @@ class EventArgsParam<T0, T1, T2, T3> : public EventArgsParam<T0, T1, T2> {
 
 template <typename T0, typename T1, typename T2, typename T3, typename T4>
 class EventArgsParam<T0, T1, T2, T3, T4> : public EventArgsParam<T0, T1, T2, T3> {
-  public:
+public:
     T4 param4{};
 
     void Set(T0 v0, T1 v1, T2 v2, T3 v3, T4 v4) {
@@ -85,7 +85,7 @@ class EventArgsParam<T0, T1, T2, T3, T4> : public EventArgsParam<T0, T1, T2, T3>
     }
     std::string ToString() const { return "[EventArgsParam:" + Fields(); }
 
-  protected:
+protected:
     std::string Fields() const {
         return EventArgsParam<T0, T1, T2, T3>::Fields() + "\n" + EventArg::Format(param4);
     }
@@ -93,7 +93,7 @@ class EventArgsParam<T0, T1, T2, T3, T4> : public EventArgsParam<T0, T1, T2, T3>
 
 template <typename T0, typename T1, typename T2, typename T3, typename T4, typename T5>
 class EventArgsParam<T0, T1, T2, T3, T4, T5> : public EventArgsParam<T0, T1, T2, T3, T4> {
-  public:
+public:
     T5 param5{};
 
     void Set(T0 v0, T1 v1, T2 v2, T3 v3, T4 v4, T5 v5) {
@@ -103,7 +103,7 @@ class EventArgsParam<T0, T1, T2, T3, T4, T5> : public EventArgsParam<T0, T1, T2,
     }
     std::string ToString() const { return "[EventArgsParam:" + Fields(); }
 
-  protected:
+protected:
     std::string Fields() const {
         return EventArgsParam<T0, T1, T2, T3, T4>::Fields() + "\n" + EventArg::Format(param5);
     }

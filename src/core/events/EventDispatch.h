@@ -8,7 +8,7 @@
 // A change notifier: one listener list called with (key, currentValue, oldValue). Values travel
 // as std::any; an empty any stands for null.
 class EventDispatch {
-  public:
+public:
     using EventHandler = platform::engine::MulticastDelegate<void(
         const std::string& key, const std::any& currentValue, const std::any& oldValue)>;
     using Listener = EventHandler::DelegateType;

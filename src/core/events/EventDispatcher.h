@@ -8,7 +8,7 @@
 //   EventDispatcher::GetInstance().GetEventManagerInstance().TriggerEvent(...)
 // A process reset forgets the holder and its bus.
 class EventDispatcher {
-  public:
+public:
     static EventDispatcher& GetInstance();
 
     // Creates the bus on first access.
@@ -18,6 +18,6 @@ class EventDispatcher {
     std::unique_ptr<EventManager> eventManagerInstance;
     bool isInitEventManager = false;
 
-  private:
+private:
     static std::unique_ptr<EventDispatcher> instacne;
 };

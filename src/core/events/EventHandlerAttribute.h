@@ -8,7 +8,7 @@
 
 // The marker of a handler method: the events it handles, each with its hash computed.
 class EventHandlerAttribute {
-  public:
+public:
     EventHandlerAttribute(std::initializer_list<std::string_view> names) {
         eventList.reserve(names.size());
         for (const std::string_view name : names) {

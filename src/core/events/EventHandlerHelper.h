@@ -14,7 +14,7 @@
 
 // A listener's table from event key to handler, with a 32-bit quick filter in front of it.
 class EventHandlerHelper {
-  public:
+public:
     struct HandleInfo {
         std::type_index type;
         std::string typeName;
@@ -52,7 +52,7 @@ class EventHandlerHelper {
         return std::uint64_t{1} << (static_cast<std::uint32_t>(key) & 31u);
     }
 
-  private:
+private:
     template <typename T>
     static constexpr bool DeclaresOwnHandlers = requires {
         { T::EventHandlers() } -> std::same_as<EventHandlerTable<T>>;

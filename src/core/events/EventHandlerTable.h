@@ -27,7 +27,7 @@
 // table of its own binds nothing.
 template <typename Self>
 class EventHandlerTable {
-  public:
+public:
     struct Entry {
         EventHandlerAttribute marker;
         std::string method;

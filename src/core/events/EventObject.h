@@ -8,7 +8,7 @@
 // declares an EventHandlers() table calls helper.Bind(this) in its constructor, or adds
 // handlers with Add.
 class EventObject : public IEventListener, public IEventSender {
-  public:
+public:
     EventHandlerHelper helper;
 
     EventObject() = default;

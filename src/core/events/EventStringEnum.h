@@ -3,7 +3,7 @@
 // Names of the named bus's events. Some constants are named differently from their values; the
 // value is what travels on the bus.
 class EventStringEnum {
-  public:
+public:
     static constexpr const char* OnSensitivityValueChanged = "ON_SENSITIVITY_VALUE_CHANGED_EVENT";
     static constexpr const char* OnChooseMap = "ON_CHOOSE_MAP_EVENT";
     static constexpr const char* OnVolumeChanged = "ON_VOLUME_CHANGED";

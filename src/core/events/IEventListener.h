@@ -5,7 +5,7 @@
 class UEvent;
 
 class IEventListener {
-  public:
+public:
     virtual ~IEventListener() = default;
     virtual void Add(const UEvent& evt, EventHandlerFunc func) = 0;
     virtual void Remove(const UEvent& evt) = 0;

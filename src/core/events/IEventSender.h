@@ -4,7 +4,7 @@ class IEventListener;
 class UEvent;
 
 class IEventSender {
-  public:
+public:
     virtual ~IEventSender() = default;
     virtual void SendTo(IEventListener* target, const UEvent& evt) = 0;
 };

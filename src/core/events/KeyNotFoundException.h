@@ -5,7 +5,7 @@
 
 // A keyed table read at a key it does not hold.
 class KeyNotFoundException : public std::runtime_error {
-  public:
+public:
     explicit KeyNotFoundException(const std::string& key)
         : std::runtime_error("The given key '" + key + "' was not present in the dictionary.") {}
 };

@@ -17,7 +17,7 @@ class IEventSender;
 // Listeners look events up by `key` only, so two names with the same hash are the same event to
 // them; SafeEquals also compares the names.
 class UEvent {
-  public:
+public:
     int key = 0;
     std::string evt;
     IEventSender* sender = nullptr;
@@ -43,9 +43,10 @@ class UEvent {
     using ArgValue =
         std::conditional_t<std::is_convertible_v<const T&, std::string_view>, std::string, T>;
 
-    // Takes a pooled EventArgs<EventArgsParam<...>> and stores the values in param0, param1...
+    // Takes a pooled EventArgs<EventArgsParam<...>> of two to five values and stores them in
+    // param0, param1...; a single value goes through SetArg.
     template <typename... Ts>
-    requires(sizeof...(Ts) >= 1 && sizeof...(Ts) <= 6) UEvent& SetArgs(Ts... values) {
+    requires(sizeof...(Ts) >= 2 && sizeof...(Ts) <= 5) UEvent& SetArgs(Ts... values) {
         auto* args = EventArgs<EventArgsParam<ArgValue<Ts>...>>::Create();
         args->data.Set(std::move(values)...);
         arg = args;

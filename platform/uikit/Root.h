@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/uikit/Component.h"
+
+namespace platform::uikit {
+
+// The stage: everything shown is under it. One per process, created on first use at the design
+// size 1280 x 720 (a process reset disposes it and the next use makes a new one). Screens put
+// their layers here as plain children.
+class Root : public Component {
+public:
+    static constexpr float kDesignWidth = 1280.0f;
+    static constexpr float kDesignHeight = 720.0f;
+
+    static Root& inst();
+    static std::shared_ptr<Root> shared();
+    // Whether the root exists now (without creating it).
+    static bool exists();
+
+    // The root keeps the design height and takes the screen's aspect ratio: a 2:1 screen gives
+    // 1440 x 720, a 4:3 one 960 x 720. Non-positive sizes are a UIError.
+    void FitScreen(int screenWidth, int screenHeight);
+
+    // An element by names separated by '.' from the root ("3.GameSetting.Setting.back").
+    Element* FindByPath(std::string_view path) const { return GetChildByPath(path); }
+
+    // Use inst(); public only for make_shared.
+    struct Token {};
+    explicit Root(Token);
+};
+
+}  // namespace platform::uikit

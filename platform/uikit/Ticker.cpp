@@ -1,0 +1,115 @@
+#include "platform/uikit/Ticker.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Process.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Time.h"
+
+namespace platform::uikit {
+
+namespace {
+
+struct State {
+    std::vector<Ticker::Client*> clients;
+    int depth = 0;
+    bool holes = false;
+    std::uint64_t routine = 0;
+
+    State() {
+        engine::Process::OnReset([this] {
+            clients.clear();
+            depth = 0;
+            holes = false;
+            routine = 0;
+        });
+    }
+};
+
+State& S() {
+    static State* state = new State();
+    return *state;
+}
+
+bool Idle() {
+    const auto& clients = S().clients;
+    return std::all_of(clients.begin(), clients.end(), [](auto* c) { return c == nullptr; });
+}
+
+engine::Routine FrameRoutine() {
+    while (true) {
+        co_await engine::NextFrame{};
+        if (Idle()) {
+            break;
+        }
+        Ticker::Advance(engine::Time::unscaledDeltaTime());
+    }
+    S().routine = 0;
+}
+
+void EnsureRoutine() {
+    State& s = S();
+    engine::Engine& engine = engine::Engine::Get();
+    if (s.routine != 0 && engine.IsRoutineRunning(s.routine)) {
+        return;
+    }
+    const engine::RoutineHandle handle = engine.StartRoutine(
+        nullptr, FrameRoutine(), engine::Engine::RoutineKind::Routine, "UITicker");
+    s.routine = handle.id();
+}
+
+}  // namespace
+
+void Ticker::Add(Client* client) {
+    if (client == nullptr || Contains(client)) {
+        return;
+    }
+    S().clients.push_back(client);
+    EnsureRoutine();
+}
+
+void Ticker::Remove(Client* client) {
+    State& s = S();
+    const auto it = std::find(s.clients.begin(), s.clients.end(), client);
+    if (it == s.clients.end()) {
+        return;
+    }
+    if (s.depth > 0) {
+        *it = nullptr;
+        s.holes = true;
+    } else {
+        s.clients.erase(it);
+    }
+}
+
+bool Ticker::Contains(const Client* client) {
+    const auto& clients = S().clients;
+    return client != nullptr && std::find(clients.begin(), clients.end(), client) != clients.end();
+}
+
+std::size_t Ticker::Count() {
+    const auto& clients = S().clients;
+    return static_cast<std::size_t>(
+        std::count_if(clients.begin(), clients.end(), [](auto* c) { return c != nullptr; }));
+}
+
+void Ticker::Advance(float seconds) {
+    State& s = S();
+    ++s.depth;
+    const std::size_t count = s.clients.size();
+    for (std::size_t i = 0; i < count && i < s.clients.size(); ++i) {
+        if (Client* client = s.clients[i]) {
+            client->Advance(seconds);
+        }
+    }
+    --s.depth;
+    if (s.depth == 0 && s.holes) {
+        std::erase(s.clients, nullptr);
+        s.holes = false;
+    }
+}
+
+}  // namespace platform::uikit

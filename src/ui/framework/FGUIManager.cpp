@@ -1,0 +1,67 @@
+#include "ui/framework/FGUIManager.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "ui/framework/FGUIKey.h"
+
+namespace {
+
+const FGUIKey& AsFGUIKey(const UIKey& info) {
+    const auto* key = dynamic_cast<const FGUIKey*>(&info);
+    if (key == nullptr) {
+        throw std::invalid_argument("screen key '" + info.key + "' is not a package screen key");
+    }
+    return *key;
+}
+
+}  // namespace
+
+FGUIManager::~FGUIManager() = default;
+
+void FGUIManager::Call(const UIKey& info, bool open) {
+    Call(info, open, nullptr);
+}
+
+void FGUIManager::Call(const UIKey& info, bool open, std::shared_ptr<ProxyData> data) {
+    const FGUIKey& key = AsFGUIKey(info);
+    const std::string instanceKey = key.InstanceKey();
+    if (open) {
+        if (showedMap.contains(instanceKey)) {
+            return;
+        }
+        auto found = instanceMap.find(instanceKey);
+        if (found == instanceMap.end()) {
+            // Filed before Init so that a proxy whose creation fails stays where it got to.
+            found = instanceMap.emplace(instanceKey, std::make_unique<FGUIProxy>()).first;
+            found->second->Init(key);
+        }
+        FGUIProxy* proxy = found->second.get();
+        showedMap.emplace(instanceKey, proxy);
+        proxy->Show(std::move(data));
+        return;
+    }
+    const auto showed = showedMap.find(instanceKey);
+    if (showed == showedMap.end() || !instanceMap.contains(instanceKey)) {
+        return;
+    }
+    FGUIProxy* proxy = showed->second;
+    showedMap.erase(showed);
+    proxy->Hide();
+}
+
+bool FGUIManager::IsOpen(const UIKey& info) const {
+    return showedMap.contains(AsFGUIKey(info).InstanceKey());
+}
+
+void FGUIManager::CloseAll(const std::vector<const UIKey*>& excludes) {
+    std::vector<const UIKey*> closing;
+    for (const auto& [instanceKey, proxy] : showedMap) {
+        if (std::find(excludes.begin(), excludes.end(), proxy->info) == excludes.end()) {
+            closing.push_back(proxy->info);
+        }
+    }
+    for (const UIKey* key : closing) {
+        Call(*key, false, nullptr);
+    }
+}

@@ -1,0 +1,295 @@
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Process.h"
+#include "platform/uikit/Component.h"
+#include "platform/uikit/Group.h"
+#include "platform/uikit/Root.h"
+#include "platform/uikit/Text.h"
+#include "platform/uikit/UIError.h"
+
+namespace {
+
+using namespace platform::uikit;
+namespace engine = platform::engine;
+
+std::shared_ptr<Component> Named(const std::string& name) {
+    auto c = std::make_shared<Component>();
+    c->SetName(name);
+    return c;
+}
+
+std::vector<std::string> Names(const Component& c) {
+    std::vector<std::string> names;
+    for (const auto& child : c.children()) {
+        names.push_back(child->name());
+    }
+    return names;
+}
+
+TEST(UITree, ChildrenByIndexNameAndPathKeepDrawingOrder) {
+    auto parent = Named("p");
+    auto a = Named("a");
+    auto b = Named("b");
+    auto c = Named("c");
+    parent->AddChild(a);
+    parent->AddChild(b);
+    parent->AddChildAt(c, 0);
+    EXPECT_EQ(Names(*parent), (std::vector<std::string>{"c", "a", "b"}));
+
+    // Adding a child again moves it on top; adding it elsewhere moves it out of here.
+    parent->AddChild(c);
+    EXPECT_EQ(Names(*parent), (std::vector<std::string>{"a", "b", "c"}));
+    parent->SetChildIndex(c.get(), 0);
+    EXPECT_EQ(parent->GetChildIndex(c.get()), 0);
+
+    auto inner = std::make_shared<Text>();
+    inner->SetName("label");
+    b->AddChild(inner);
+    EXPECT_EQ(parent->GetChildByPath("b.label"), inner.get());
+    EXPECT_EQ(parent->GetChildByPath("b.missing"), nullptr);
+    EXPECT_EQ(parent->GetChildByPath("b.label.deeper"), nullptr);
+    EXPECT_EQ(parent->GetChild("a"), a.get());
+    EXPECT_EQ(parent->GetChildById(a->id()), a.get());
+    EXPECT_THROW(parent->GetChildAt(3), std::out_of_range);
+    EXPECT_THROW(parent->AddChildAt(Named("x"), 5), std::out_of_range);
+
+    auto other = Named("other");
+    other->AddChild(a);
+    EXPECT_EQ(a->parent(), other.get());
+    EXPECT_EQ(Names(*parent), (std::vector<std::string>{"c", "b"}));
+
+    const std::shared_ptr<Element> removed = parent->RemoveChild(b.get());
+    EXPECT_EQ(removed, b);
+    EXPECT_EQ(b->parent(), nullptr);
+    EXPECT_FALSE(b->isDisposed());
+    EXPECT_EQ(parent->RemoveChild(b.get()), nullptr);
+}
+
+TEST(UITree, CannotAddToItselfOrADescendant) {
+    auto outer = Named("outer");
+    auto inner = Named("inner");
+    outer->AddChild(inner);
+    EXPECT_THROW(inner->AddChild(outer), UIError);
+    EXPECT_THROW(outer->AddChild(outer), UIError);
+    EXPECT_EQ(outer->parent(), nullptr);
+}
+
+TEST(UITree, RemoveChildrenRangeAndDispose) {
+    auto parent = Named("p");
+    std::vector<std::shared_ptr<Component>> kids;
+    for (int i = 0; i < 5; ++i) {
+        kids.push_back(Named(std::to_string(i)));
+        parent->AddChild(kids.back());
+    }
+    parent->RemoveChildren(1, 3);
+    EXPECT_EQ(Names(*parent), (std::vector<std::string>{"0", "3", "4"}));
+    EXPECT_FALSE(kids[1]->isDisposed());
+    parent->RemoveChildren(0, -1, true);
+    EXPECT_EQ(parent->numChildren(), 0);
+    EXPECT_TRUE(kids[0]->isDisposed());
+    EXPECT_TRUE(kids[4]->isDisposed());
+
+    auto grandchild = Named("g");
+    kids[1]->AddChild(grandchild);
+    kids[1]->onClick().Add([] {});
+    kids[1]->Dispose();
+    EXPECT_TRUE(grandchild->isDisposed());
+    EXPECT_FALSE(kids[1]->onClick().HasListeners());
+    EXPECT_THROW(parent->AddChild(kids[1]), UIError);
+}
+
+TEST(UITree, StageStateFollowsTheRootAndDrivesTheEngineObject) {
+    auto screen = Named("Screen");
+    auto button = Named("Button");
+    screen->AddChild(button);
+    engine::GameObject* object = screen->gameObject();
+    EXPECT_EQ(object->name(), "Screen");
+    EXPECT_FALSE(object->activeSelf());
+
+    int added = 0;
+    int removed = 0;
+    button->onAddedToStage().Add([&] { ++added; });
+    button->onRemovedFromStage().Add([&] { ++removed; });
+
+    Root::inst().AddChild(screen);
+    EXPECT_TRUE(screen->onStage());
+    EXPECT_TRUE(button->onStage());
+    EXPECT_TRUE(object->activeSelf());
+    EXPECT_EQ(added, 1);
+
+    screen->RemoveFromParent();
+    EXPECT_FALSE(button->onStage());
+    EXPECT_FALSE(object->activeSelf());
+    EXPECT_EQ(removed, 1);
+
+    screen->Dispose();
+    engine::FrameLoop::Step();
+    EXPECT_FALSE(screen->hasGameObject());
+}
+
+struct Counter : engine::Behaviour {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+TEST(UITree, BehavioursOnTheEngineObjectUpdateOnlyWhileShown) {
+    auto screen = Named("Screen");
+    auto* counter = screen->gameObject()->AddComponent<Counter>();
+    engine::FrameLoop::Step(2);
+    EXPECT_EQ(counter->updates, 0);
+    Root::inst().AddChild(screen);
+    engine::FrameLoop::Step(3);
+    EXPECT_EQ(counter->updates, 3);
+    Root::inst().RemoveChild(screen.get());
+    engine::FrameLoop::Step(2);
+    EXPECT_EQ(counter->updates, 3);
+}
+
+TEST(UITree, SizeRelationFollowsTheRootOnce) {
+    Root& root = Root::inst();
+    EXPECT_EQ(root.width(), 1280.0f);
+    EXPECT_EQ(root.height(), 720.0f);
+
+    auto layer = Named("layer");
+    root.AddChild(layer);
+    layer->MakeFullScreen();
+    // The same relation asked again (each time a screen shows) must not double the change.
+    layer->MakeFullScreen();
+    auto partial = Named("partial");
+    partial->SetSize(100, 100);
+    partial->AddRelation(root, RelationType::Width);
+
+    root.FitScreen(2880, 1440);
+    EXPECT_EQ(root.width(), 1440.0f);
+    EXPECT_EQ(root.height(), 720.0f);
+    EXPECT_EQ(layer->width(), 1440.0f);
+    EXPECT_EQ(layer->height(), 720.0f);
+    EXPECT_EQ(partial->width(), 260.0f);
+    EXPECT_EQ(partial->height(), 100.0f);
+
+    partial->RemoveRelation(root, RelationType::Width);
+    layer->Dispose();
+    root.SetSize(1280, 720);
+    EXPECT_EQ(partial->width(), 260.0f);
+    EXPECT_THROW(root.FitScreen(0, 720), UIError);
+}
+
+TEST(UITree, ClicksBubbleToAncestorsAndListenersCanBeSetAndCleared) {
+    auto outer = Named("outer");
+    auto inner = Named("inner");
+    outer->AddChild(inner);
+    std::vector<std::string> seen;
+    inner->onClick().Add([&](EventContext& e) {
+        seen.push_back("inner:" + e.sender->name() + "<" + e.initiator->name());
+    });
+    outer->onClick().Add([&](EventContext& e) {
+        seen.push_back("outer:" + e.sender->name() + "<" + e.initiator->name());
+    });
+    inner->FireClick();
+    EXPECT_EQ(seen, (std::vector<std::string>{"inner:inner<inner", "outer:outer<inner"}));
+
+    seen.clear();
+    int replaced = 0;
+    inner->onClick().Set([&](EventContext& e) {
+        ++replaced;
+        e.StopPropagation();
+    });
+    inner->FireClick();
+    EXPECT_EQ(replaced, 1);
+    EXPECT_TRUE(seen.empty());
+
+    inner->onClick().Clear();
+    inner->FireClick();
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+struct Listener {
+    int calls = 0;
+    void OnClick() { ++calls; }
+};
+
+TEST(UITree, ListenersAreRemovedByIdentityAndMayRemoveThemselves) {
+    auto element = std::make_shared<Element>();
+    Listener listener;
+    const auto bound = EventListener::Callback0::Bind<&Listener::OnClick>(&listener);
+    element->onClick().Add(bound);
+    element->onClick().Add(bound);
+    EXPECT_TRUE(element->onClick().Remove(bound));
+    element->FireClick();
+    EXPECT_EQ(listener.calls, 1);
+
+    int selfRemoving = 0;
+    EventListener::Callback0 once;
+    once = EventListener::Callback0([&] {
+        ++selfRemoving;
+        element->onClick().Remove(once);
+    });
+    element->onClick().Add(once);
+    element->FireClick();
+    element->FireClick();
+    EXPECT_EQ(selfRemoving, 1);
+    EXPECT_EQ(listener.calls, 3);
+}
+
+TEST(UITree, GroupsAndDisplayGearsHideMembers) {
+    auto panel = Named("panel");
+    auto group = std::make_shared<Group>();
+    auto member = std::make_shared<Text>();
+    panel->AddChild(group);
+    panel->AddChild(member);
+    Controller* c1 = panel->AddController("c1", {"a", "b", "c"});
+    member->SetGroup(group.get());
+    member->SetDisplayGear(c1, {1, 2});
+
+    EXPECT_FALSE(member->IsVisibleSelf());
+    c1->SetSelectedIndex(2);
+    EXPECT_TRUE(member->IsVisibleSelf());
+    group->SetVisible(false);
+    EXPECT_FALSE(member->IsVisibleSelf());
+    EXPECT_TRUE(member->visible());
+    group->SetVisible(true);
+    panel->SetVisible(false);
+    EXPECT_TRUE(member->IsVisibleSelf());
+    EXPECT_FALSE(member->IsVisibleInHierarchy());
+}
+
+TEST(UITree, ControllersSelectPagesAndReportChanges) {
+    auto panel = Named("panel");
+    Controller* c = panel->AddController("c1", {"open", "locked"});
+    EXPECT_EQ(c->selectedIndex(), 0);
+    std::vector<int> changes;
+    c->onChanged().Add([&](EventContext& e) {
+        EXPECT_EQ(e.sender, panel.get());
+        changes.push_back(e.controller->selectedIndex());
+    });
+    c->SetSelectedIndex(1);
+    c->SetSelectedIndex(1);
+    c->SetSelectedPage("open");
+    EXPECT_EQ(changes, (std::vector<int>{1, 0}));
+    EXPECT_EQ(c->previousIndex(), 1);
+    EXPECT_EQ(panel->GetController("c1"), c);
+    EXPECT_EQ(panel->GetControllerAt(1), nullptr);
+    EXPECT_THROW(c->SetSelectedIndex(2), UIError);
+    EXPECT_THROW(c->SetSelectedPage("nope"), UIError);
+    EXPECT_EQ(c->selectedIndex(), 0);
+}
+
+TEST(UITree, ProcessResetGivesAFreshRoot) {
+    auto kept = Named("kept");
+    Root::inst().AddChild(kept);
+    Root::inst().SetSize(1000, 500);
+    platform::engine::Process::Reset();
+    EXPECT_TRUE(kept->isDisposed());
+    EXPECT_EQ(Root::inst().numChildren(), 0);
+    EXPECT_EQ(Root::inst().width(), 1280.0f);
+}
+
+}  // namespace
