@@ -1,8 +1,15 @@
 #include "ui/framework/LoadingView.h"
 
-#include "ui/framework/ILoadingView.h"
+#include <memory>
+#include <stdexcept>
 
+#include "ui/framework/FGUILoadingData.h"
+#include "ui/framework/FGUILoadingView.h"
+
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Process.h"
+#include "platform/uikit/Component.h"
+#include "platform/uikit/Package.h"
 
 namespace {
 
@@ -16,43 +23,57 @@ ILoadingView*& Slot() {
     return slot;
 }
 
-}  // namespace
-
-void LoadingView::SetImpl(ILoadingView* view) {
-    Slot() = view;
+ILoadingView& Ensure() {
+    ILoadingView*& slot = Slot();
+    if (slot == nullptr) {
+        auto* host = platform::engine::GameObject::Create("LoadingView");
+        platform::engine::Object::DontDestroyOnLoad(host);
+        slot = host->AddComponent<FGUILoadingView>();
+    }
+    return *slot;
 }
+
+}  // namespace
 
 ILoadingView* LoadingView::impl() {
     return Slot();
 }
 
+void LoadingView::SetImpl(ILoadingView* view) {
+    Slot() = view;
+}
+
 void LoadingView::Init(const std::any& data) {
-    if (auto* view = Slot()) {
-        view->Init(data);
+    const auto& loading = std::any_cast<const FGUILoadingData&>(data);
+    auto component = platform::uikit::Package::CreateObjectAs<platform::uikit::Component>(
+        loading.packageName, loading.componentName);
+    if (!component) {
+        throw std::runtime_error("创建UI失败：" + loading.packageName);
     }
+    auto* view = component->gameObject()->AddComponent<FGUILoadingView>();
+    view->__view = std::move(component);
+    // A bare view made before Init hands over its remembered Show.
+    if (auto* bare = dynamic_cast<FGUILoadingView*>(Slot()); bare != nullptr && !bare->__view) {
+        view->__isShowing = bare->__isShowing;
+        platform::engine::Object::Destroy(bare->gameObject());
+    }
+    Slot() = view;
+    view->Init(data);
 }
 
 void LoadingView::Show(int type) {
-    if (auto* view = Slot()) {
-        view->Show(type);
-    }
+    Ensure().Show(type);
 }
 
 void LoadingView::Update(double progress, const std::optional<std::string>& msg,
                          const std::optional<std::string>& title) {
-    if (auto* view = Slot()) {
-        view->UpdateProgress(progress, msg, title);
-    }
+    Ensure().UpdateProgress(progress, msg, title);
 }
 
 void LoadingView::Hide(std::function<void()> callback) {
-    if (auto* view = Slot()) {
-        view->Hide(std::move(callback));
-    }
+    Ensure().Hide(std::move(callback));
 }
 
 void LoadingView::LoadScene(const std::string& sceneName, std::function<void()> callback) {
-    if (auto* view = Slot()) {
-        view->LoadScene(sceneName, std::move(callback));
-    }
+    Ensure().LoadScene(sceneName, std::move(callback));
 }

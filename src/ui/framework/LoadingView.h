@@ -7,12 +7,16 @@
 
 class ILoadingView;
 
-// Static facade of the loading screen. Calls before a view is installed do nothing.
+// Static facade of the loading screen. Show, Update and Hide before Init make a bare loading
+// view first (it has no component yet, so it only remembers a Show), because start-up reports
+// progress before the loading package is loaded.
 class LoadingView {
 public:
-    static void SetImpl(ILoadingView* view);
     static ILoadingView* impl();
+    static void SetImpl(ILoadingView* view);
 
+    // Takes an FGUILoadingData: creates the component from its package, attaches the loading
+    // screen to it and initialises it.
     static void Init(const std::any& data);
     static void Show(int type);
     static void Update(double progress, const std::optional<std::string>& msg = std::nullopt,
