@@ -84,8 +84,10 @@ void Button::ConstructExtension() {
     ShowState();
 }
 
-void Button::HandleClick(EventContext&, Element*) {
-    UIConfig::PlaySound(sound_, soundVolumeScale_);
+void Button::HandleClick(EventContext& context, Element*) {
+    if (context.byTouch) {
+        UIConfig::PlaySound(sound_, soundVolumeScale_);
+    }
     if (!changeStateOnClick_ || mode_ == ButtonMode::Common) {
         return;
     }

@@ -15,8 +15,14 @@ namespace {
 
 struct IdState {
     unsigned long long last = 0;
+    std::weak_ptr<Element> dragged;
+    int touchId = -1;
     IdState() {
-        engine::Process::OnReset([this] { last = 0; });
+        engine::Process::OnReset([this] {
+            last = 0;
+            dragged.reset();
+            touchId = -1;
+        });
     }
 };
 
@@ -245,6 +251,65 @@ void Element::MakeFullScreen() {
     AddRelation(root, RelationType::Size);
 }
 
+// [SECTION] Coordinates
+
+engine::Vector2 Element::LocalToGlobal(engine::Vector2 point) const {
+    for (const Element* e = this; e != nullptr; e = e->parent_) {
+        point = {e->x_ + point.x * e->scaleX_, e->y_ + point.y * e->scaleY_};
+    }
+    return point;
+}
+
+engine::Vector2 Element::GlobalToLocal(engine::Vector2 point) const {
+    std::vector<const Element*> chain;
+    for (const Element* e = this; e != nullptr; e = e->parent_) {
+        chain.push_back(e);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Element* e = *it;
+        point = {(point.x - e->x_) / (e->scaleX_ != 0.0f ? e->scaleX_ : 1.0f),
+                 (point.y - e->y_) / (e->scaleY_ != 0.0f ? e->scaleY_ : 1.0f)};
+    }
+    return point;
+}
+
+// [SECTION] Dragging
+
+void Element::StartDrag(int touchId) {
+    if (disposed_) {
+        return;
+    }
+    if (Element* current = draggingElement(); current != nullptr && current != this) {
+        current->StopDrag();
+    }
+    Ids().dragged = weak_from_this();
+    Ids().touchId = touchId;
+}
+
+void Element::StopDrag() {
+    if (!dragging()) {
+        return;
+    }
+    Ids().dragged.reset();
+    Ids().touchId = -1;
+    EventContext context;
+    context.sender = this;
+    context.initiator = this;
+    onDragEnd_.Call(context);
+}
+
+bool Element::dragging() const {
+    return draggingElement() == this;
+}
+
+Element* Element::draggingElement() {
+    return Ids().dragged.lock().get();
+}
+
+int Element::dragTouchId() {
+    return Ids().touchId;
+}
+
 // [SECTION] Display gear
 
 void Element::SetDisplayGear(Controller* controller, std::vector<int> pages) {
@@ -272,7 +337,7 @@ bool Element::hasGameObject() const {
 
 // [SECTION] Events
 
-void Element::FireClick() {
+void Element::FireClick(bool byTouch) {
     if (disposed_) {
         return;
     }
@@ -283,6 +348,7 @@ void Element::FireClick() {
     }
     EventContext context;
     context.initiator = this;
+    context.byTouch = byTouch;
     Element* child = nullptr;
     for (const auto& element : path) {
         if (element->disposed_) {
@@ -324,6 +390,11 @@ void Element::Dispose() {
     onClick_.Clear();
     onAddedToStage_.Clear();
     onRemovedFromStage_.Clear();
+    onDragEnd_.Clear();
+    onDrop_.Clear();
+    if (dragging()) {
+        Ids().dragged.reset();
+    }
     gearController_ = nullptr;
     if (engine::GameObject* object = gameObject_.get()) {
         engine::Object::Destroy(object);

@@ -123,6 +123,19 @@ public:
     // Sizes this element to the root and adds a size relation to it.
     void MakeFullScreen();
 
+    // [SECTION] Coordinates (position and scale of every ancestor; rotation is not applied)
+    engine::Vector2 LocalToGlobal(engine::Vector2 point) const;
+    engine::Vector2 GlobalToLocal(engine::Vector2 point) const;
+
+    // [SECTION] Dragging
+    // One element at a time is dragged (starting another drag ends the first). UIDriver moves
+    // it and ends the drag as a released touch would; StopDrag raises onDragEnd.
+    void StartDrag(int touchId = -1);
+    void StopDrag();
+    bool dragging() const;
+    static Element* draggingElement();
+    static int dragTouchId();
+
     // [SECTION] Display gear
     // Visible only while `controller` (of the parent) shows one of `pages`; null removes the
     // gear. Taking the element out of its parent removes it too.
@@ -140,10 +153,14 @@ public:
     EventListener& onClick() { return onClick_; }
     EventListener& onAddedToStage() { return onAddedToStage_; }
     EventListener& onRemovedFromStage() { return onRemovedFromStage_; }
-    // A click made by code: the element reacts (a check button toggles, a list reports the
-    // item) and the click goes up through the ancestors, whatever the visibility. Players and
-    // the driver click through UIDriver, which refuses hidden or untouchable elements.
-    void FireClick();
+    EventListener& onDragEnd() { return onDragEnd_; }
+    // Raised by whoever handles a drop on this element, with the dropped data in the context.
+    EventListener& onDrop() { return onDrop_; }
+    // A click: the element reacts (a check button toggles, a list reports the item) and the
+    // click goes up through the ancestors, whatever the visibility. `byTouch` marks a player's
+    // touch, which also plays the button sound; UIDriver clicks that way and refuses hidden or
+    // untouchable elements.
+    void FireClick(bool byTouch = false);
 
     // [SECTION] Disposal
     // Takes the element out of its parent, detaches every listener and relation, stops its
@@ -203,6 +220,8 @@ private:
     EventListener onClick_;
     EventListener onAddedToStage_;
     EventListener onRemovedFromStage_;
+    EventListener onDragEnd_;
+    EventListener onDrop_;
 };
 
 }  // namespace platform::uikit

@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "platform/assets/Asset.h"
+#include "platform/uikit/Component.h"
 #include "platform/uikit/Element.h"
 #include "platform/uikit/PackageData.h"
 #include "platform/uikit/Texture.h"
 #include "platform/uikit/UIError.h"
 
 namespace platform::uikit {
-
-class Component;
 
 // A registered UI package: its descriptor, known under its address ("Assets/FGUI/Res/Hall")
 // and under its own name ("Hall"), and the factory of its items. Registration also fills the

@@ -46,6 +46,40 @@ bool Root::exists() {
     return S().root != nullptr;
 }
 
+namespace {
+
+Element* Hit(Element& element, float x, float y) {
+    if (!element.IsVisibleSelf() || !element.touchable()) {
+        return nullptr;
+    }
+    const float scaleX = element.scaleX() != 0.0f ? element.scaleX() : 1.0f;
+    const float scaleY = element.scaleY() != 0.0f ? element.scaleY() : 1.0f;
+    const float lx = (x - element.x()) / scaleX;
+    const float ly = (y - element.y()) / scaleY;
+    if (auto* component = dynamic_cast<Component*>(&element)) {
+        const auto children = component->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (Element* hit = Hit(**it, lx, ly)) {
+                return hit;
+            }
+        }
+    }
+    const bool inside = lx >= 0.0f && ly >= 0.0f && lx < element.width() && ly < element.height();
+    return inside ? &element : nullptr;
+}
+
+}  // namespace
+
+Element* Root::HitTest(float x, float y) const {
+    const auto all = children();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (Element* hit = Hit(**it, x, y)) {
+            return hit;
+        }
+    }
+    return nullptr;
+}
+
 void Root::FitScreen(int screenWidth, int screenHeight) {
     if (screenWidth <= 0 || screenHeight <= 0) {
         throw UIError("FitScreen: the screen size " + std::to_string(screenWidth) + " x " +

@@ -27,6 +27,10 @@ public:
     // An element by names separated by '.' from the root ("3.GameSetting.Setting.back").
     Element* FindByPath(std::string_view path) const { return GetChildByPath(path); }
 
+    // The topmost element under a point of the root that a touch would reach: visible and
+    // touchable along its whole path, innermost first. Null when only the root is there.
+    Element* HitTest(float x, float y) const;
+
     // Use inst(); public only for make_shared.
     struct Token {};
     explicit Root(Token);

@@ -49,7 +49,7 @@ Element& UIDriver::Find(std::string_view path) {
 
 void UIDriver::Click(Element& element) {
     Require(element, "Cannot click");
-    element.FireClick();
+    element.FireClick(true);
 }
 
 void UIDriver::Click(std::string_view path) {
@@ -65,7 +65,7 @@ void UIDriver::Select(Button& button, bool selected) {
         button.changeStateOnClick() &&
         (button.mode() == ButtonMode::Check || (button.mode() == ButtonMode::Radio && selected));
     if (tapDoes) {
-        button.FireClick();
+        button.FireClick(true);
         return;
     }
     button.SetSelected(selected);
@@ -103,6 +103,34 @@ void UIDriver::Type(TextInput& input, std::string_view text) {
 void UIDriver::Leave(TextInput& input) {
     Require(input, "Cannot leave");
     input.Leave();
+}
+
+void UIDriver::Tap(float x, float y) {
+    Element* hit = Root::inst().HitTest(x, y);
+    if (hit == nullptr) {
+        throw UIError("Nothing to tap at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+    }
+    hit->FireClick(true);
+}
+
+void UIDriver::DragTo(float x, float y) {
+    Element* dragged = Element::draggingElement();
+    if (dragged == nullptr) {
+        throw UIError("Nothing is being dragged");
+    }
+    engine::Vector2 target{x, y};
+    if (Component* parent = dragged->parent()) {
+        target = parent->GlobalToLocal(target);
+    }
+    dragged->SetXY(target.x, target.y);
+}
+
+void UIDriver::EndDrag() {
+    Element* dragged = Element::draggingElement();
+    if (dragged == nullptr) {
+        throw UIError("Nothing is being dragged");
+    }
+    dragged->StopDrag();
 }
 
 }  // namespace platform::uikit

@@ -32,6 +32,12 @@ public:
     static void ChangeSlider(Slider& slider, double value);
     static void Type(TextInput& input, std::string_view text);
     static void Leave(TextInput& input);
+    // Taps at a point of the root: clicks the element HitTest finds there (UIError when none).
+    static void Tap(float x, float y);
+    // Moves the dragged element (UIError when none) so its top-left corner is at the point of
+    // the root, then, for EndDrag, ends the drag as a released touch would.
+    static void DragTo(float x, float y);
+    static void EndDrag();
 };
 
 }  // namespace platform::uikit

@@ -99,12 +99,7 @@ void DictManager::registerAll() {
 }
 
 void DictManager::StorePacker(std::type_index t, std::shared_ptr<DictListBase> packer) {
-    RegistryState& state = State();
-    // A record type may register on its own before the registry has been initialised.
-    if (!state.pakMap) {
-        state.pakMap = std::make_unique<PakMap>();
-    }
-    (*state.pakMap)[t] = std::move(packer);
+    (*State().pakMap)[t] = std::move(packer);
 }
 
 const DictConfig* DictManager::FindConfig(std::string_view name) {

@@ -148,6 +148,10 @@ private:
 
 template <typename T, typename P>
 void DictManager::Register() {
+    // Registering one type first must not leave the registry without the others.
+    if (pakMap() == nullptr) {
+        InitPackers();
+    }
     auto packer = std::make_shared<P>();
     const std::type_index type(typeid(T));
     const std::string name = SimpleTypeName(type);

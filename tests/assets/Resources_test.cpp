@@ -25,6 +25,7 @@ protected:
         root.Write("Resources/Music/README.txt", "not a clip");
         root.Write("Resources/Music/Extra/Sound_GetCoin.clip", R"({"length": 1})");
         root.Write("Resources/WeaponDescription/WeaponDescription.json", R"({"weapons": []})");
+        root.Write("Resources/PromotionFeed.txt", "feed");
         root.Write("Resources/LoadingOnce/LoadingOnce.prefab",
                    R"({"name": "Boot", "components": [{"type": "Marker"}]})");
     }
@@ -42,6 +43,8 @@ TEST_F(ResourcesTest, LoadsByPathWithoutExtensionAndSharesWhileHeld) {
     EXPECT_EQ(Resources::Load("WeaponDescription/WeaponDescription.json"), text);
     EXPECT_EQ(Resources::Load("WeaponDescription/Missing"), nullptr);
     EXPECT_EQ(Resources::Load("NoFolder/Missing"), nullptr);
+    ASSERT_NE(Resources::Load("PromotionFeed"), nullptr);  // at the top of the folder
+    EXPECT_EQ(Resources::Load("PromotionFeed")->text(), "feed");
     EXPECT_THROW(Resources::Load("../Assets/x"), AssetError);
 }
 

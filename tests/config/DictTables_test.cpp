@@ -189,6 +189,14 @@ TEST(DictTables, ReloadRegistersAgainAndKeepsHeldRecordsAlive) {
     EXPECT_EQ(held->itemName, "old");
 }
 
+TEST(DictTables, RegisteringOneTypeFirstStillRegistersTheOthers) {
+    DictManager::AddConfig("ItemInfo", ItemTable({{1, 1, "a", ""}}));
+    config::language::LanguageInfo::Register();
+    ASSERT_NE(DictManager::GetList<ItemInfo>(), nullptr);
+    EXPECT_EQ(DictManager::Get<ItemInfo>(1)->itemName, "a");
+    EXPECT_NE(DictManager::GetList<config::language::LanguageInfo>(), nullptr);
+}
+
 TEST(DictTables, RegisterReplacesTheEarlierPacker) {
     DictManager::AddConfig("ItemInfo", ItemTable({{1, 1, "a", ""}}));
     auto before = DictManager::GetList<ItemInfo>();

@@ -2,8 +2,24 @@
 
 #include <string>
 
+#include "ui/framework/FGUILoader.h"
 #include "ui/framework/FGUIMediator.h"
 #include "ui/framework/LayerIDS.h"
+#include "ui/generated/Common/CommonBinder.h"
+#include "ui/generated/GameSetting/GameSettingBinder.h"
+#include "ui/generated/Hall/HallBinder.h"
+#include "ui/generated/Luckdraw/LuckdrawBinder.h"
+#include "ui/generated/Mapbig/MapbigBinder.h"
+#include "ui/generated/Mapsmall/MapsmallBinder.h"
+#include "ui/generated/Profile/ProfileBinder.h"
+#include "ui/generated/QuitGame/QuitGameBinder.h"
+#include "ui/generated/Ranking/RankingBinder.h"
+#include "ui/generated/Rateus/RateusBinder.h"
+#include "ui/generated/Settlement/SettlementBinder.h"
+#include "ui/generated/Sign/SignBinder.h"
+#include "ui/generated/Weapons/WeaponsBinder.h"
+
+#include "platform/uikit/ObjectFactory.h"
 
 namespace {
 
@@ -42,3 +58,20 @@ const FGUIKey UINames::LUCKDRAW_UI =
 const FGUIKey UINames::SEVENDAY_UI =
     Screen("Sign", Atlas("Sign"), "SevenDayMeditor", LayerIDS::Pop);
 const FGUIKey UINames::QUITGAME_UI = Screen("QuitGame", {}, "QuitGameMediator", LayerIDS::Pop);
+
+void UINames::BindAll() {
+    platform::uikit::ObjectFactory::SetLoaderExtension<FGUILoader>();
+    Common::CommonBinder::BindAll();
+    Hall::HallBinder::BindAll();
+    Mapbig::MapbigBinder::BindAll();
+    Mapsmall::MapsmallBinder::BindAll();
+    Profile::ProfileBinder::BindAll();
+    GameSetting::GameSettingBinder::BindAll();
+    Weapons::WeaponsBinder::BindAll();
+    Settlement::SettlementBinder::BindAll();
+    Rateus::RateusBinder::BindAll();
+    Ranking::RankingBinder::BindAll();
+    Luckdraw::LuckdrawBinder::BindAll();
+    Sign::SignBinder::BindAll();
+    QuitGame::QuitGameBinder::BindAll();
+}
