@@ -36,8 +36,15 @@ Component::Component() : Component(ElementKind::Component) {}
 Component::Component(ElementKind kind) : Element(kind) {}
 
 Component::~Component() {
+    // Children held elsewhere outlive this: they must not point at its controllers.
     for (const auto& child : children_) {
         child->parent_ = nullptr;
+        child->gearController_ = nullptr;
+        if (auto* button = dynamic_cast<Button*>(child.get());
+            button != nullptr && button->relatedController() != nullptr &&
+            button->relatedController()->owner() == this) {
+            button->SetRelatedController(nullptr, -1);
+        }
     }
 }
 

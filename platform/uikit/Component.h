@@ -3,8 +3,9 @@
 // The UI toolkit: a retained tree of elements under one Root, built in code or from packages.
 //
 //   Element        name, id, x/y, size, scale, rotation, alpha, visible, touchable, data, the
-//                  click listener (onClick().Set/Add/Remove/Clear), size relations, an engine
-//                  object (gameObject()) that is active while the element is on stage.
+//                  click listener (onClick().Set/Add/Remove/Clear), size relations, display
+//                  gears and groups, coordinates, dragging, an engine object (gameObject())
+//                  that is active while the element is on stage.
 //   Component      children by index/name/id/path, AddChild/AddChildAt/RemoveChild(ren),
 //                  controllers, transitions, the construction hook OnConstruct() and the
 //                  binding helpers BindChild<T>/BindController/BindTransition.
@@ -18,11 +19,13 @@
 //   MovieClip (play a frame range once or looping), Group.
 //   Controller     pages, selectedIndex/selectedPage, onChanged.
 //   Transition     duration, Play/PlayReverse with completion, Stop without completion.
-//   Root           the stage (1280 x 720 design size unless set); layers are its children.
+//   Root           the stage (1280 x 720 design size unless set); layers are its children;
+//                  HitTest finds what a touch at a point reaches.
 //   Package        registered from descriptor + atlases; CreateObject(package, item).
 //   ObjectFactory  "ui://" URL -> creator, so binding classes replace plain components.
 //   StringSource   installed translation document; UIConfig: button sound, UI sound switch,
-//                  enhanced text outline. UIDriver: clicks and input as a player makes them.
+//                  enhanced text outline. UIDriver: clicks, taps, selections, slider drags,
+//                  typing and leaving inputs, dragging, as a player makes them.
 //   Ticker         advances transitions and movie clips by unscaled frame time, once a frame.
 
 #include <memory>

@@ -161,12 +161,11 @@ void Element::SetStage(bool onStage) {
         object->SetActive(onStage);
     }
     if (auto* component = dynamic_cast<Component*>(this)) {
-        // Children may leave while being told; hold them.
-        const std::vector<std::shared_ptr<Element>> children = component->children_;
-        for (const auto& child : children) {
-            if (child->parent_ == component) {
-                child->SetStage(onStage);
-            }
+        // A listener told below may move children; walk by index and hold the one being told
+        // (no copy of the list: showing and hiding cached screens must not allocate).
+        for (std::size_t i = 0; i < component->children_.size(); ++i) {
+            const std::shared_ptr<Element> child = component->children_[i];
+            child->SetStage(onStage);
         }
     }
     EventContext context;

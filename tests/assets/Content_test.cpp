@@ -61,6 +61,43 @@ protected:
     }
 };
 
+TEST_F(ContentTest, StartUpAddressesLoadOnePerFrameWithTheirKinds) {
+    const std::vector<std::pair<std::string, AssetKind>> startUp = {
+        {"Assets/AddressableRes/Language/cn.xml", AssetKind::Text},
+        {"Assets/AddressableRes/Language/en.xml", AssetKind::Text},
+        {"Assets/FGUI/Res/Common_bh9b8c.wav", AssetKind::Audio},
+        {"Assets/FGUI/Res/Loding_atlas0.png", AssetKind::Image},
+        {"Assets/FGUI/Res/Loding_atlas_bh9b1.png", AssetKind::Image},
+        {"Assets/FGUI/Res/Loding_fui.bytes", AssetKind::Bytes},
+        {"Assets/FGUI/Res/Common_atlas0.png", AssetKind::Image},
+        {"Assets/FGUI/Res/Common_fui.bytes", AssetKind::Bytes},
+        {"Assets/Config/Dict/HeadIconInfo.bytes", AssetKind::Bytes},
+        {"Assets/Config/Dict/ItemInfo.bytes", AssetKind::Bytes},
+        {"Assets/Config/Dict/LanguageInfo.bytes", AssetKind::Bytes},
+        {"Assets/Config/Dict/SevenDayInfo.bytes", AssetKind::Bytes},
+        {"Assets/Config/Dict/LuckDrawInfo.bytes", AssetKind::Bytes},
+    };
+    std::vector<std::string> addresses;
+    for (const auto& entry : startUp) {
+        addresses.push_back(entry.first);
+    }
+    int delivered = 0;
+    AsyncOperationHandle handle = AssetStore::LoadAssetsAsync(
+        addresses, [&](const platform::assets::AssetPtr&) { ++delivered; });
+    platform::engine::FrameLoop::Step(12);
+    EXPECT_EQ(delivered, 12);
+    EXPECT_FALSE(handle.IsDone());
+    platform::engine::FrameLoop::Step();
+    ASSERT_EQ(handle.Status(), AsyncOperationStatus::Succeeded) << handle.OperationException();
+    ASSERT_EQ(handle.Results().size(), startUp.size());
+    for (std::size_t i = 0; i < startUp.size(); ++i) {
+        EXPECT_EQ(handle.Results()[i]->address(), startUp[i].first);
+        EXPECT_EQ(handle.Results()[i]->kind(), startUp[i].second) << startUp[i].first;
+        EXPECT_GT(handle.Results()[i]->size(), 0u) << startUp[i].first;
+    }
+    EXPECT_EQ(handle.Results()[2]->audioClip()->name(), "Common_bh9b8c");
+}
+
 TEST_F(ContentTest, EffectsAndWeaponModelsInstantiateByAddress) {
     std::vector<std::string> addresses = {"Assets/Art/prefab/effect/Flame.prefab",
                                           "Assets/Art/prefab/effect/huoxing2_shouye.prefab"};

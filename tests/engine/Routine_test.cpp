@@ -244,6 +244,7 @@ TEST(RoutineTest, StopEndsOneRoutineOrAll) {
     RoutineHandle theirs = other->StartRoutine(Forever(other, &otherDestroyed));
     h->StopRoutine(theirs);
     EXPECT_FALSE(otherDestroyed);
+    other->StopAllRoutines();  // while the flag it writes on the way out still lives
 }
 
 TEST(RoutineTest, OwnerDestroyedOrDeactivatedEndsRoutinesButDisablingDoesNot) {
@@ -272,6 +273,7 @@ TEST(RoutineTest, OwnerDestroyedOrDeactivatedEndsRoutinesButDisablingDoesNot) {
     EXPECT_FALSE(never);  // never ran
     EXPECT_TRUE(log.Contains(platform::engine::LogLevel::Error,
                              "cannot start a routine on 'b': the object is inactive"));
+    c->StopAllRoutines();  // while the flag it writes on the way out still lives
 }
 
 TEST(RoutineTest, RoutineThatDeactivatesItsOwnObjectEndsSafely) {
@@ -291,16 +293,16 @@ TEST(RoutineTest, RoutineThatDeactivatesItsOwnObjectEndsSafely) {
     EXPECT_THAT(h->log, ElementsAre("after-deactivate@1"));
 }
 
-Routine Failing(Host* h) {
+Routine Failing(Host* h, bool fail) {
     co_await NextFrame{};
-    if (h != nullptr) {
+    if (fail) {
         throw std::runtime_error("routine failed");
     }
     h->Note("unreachable");
 }
 
 Routine OuterOfFailing(Host* h) {
-    co_await Failing(h);
+    co_await Failing(h, true);
     h->Note("outer continued");
 }
 

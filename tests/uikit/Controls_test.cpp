@@ -99,6 +99,21 @@ TEST(UIButton, StateControllerTitlePartAndRelatedPage) {
     EXPECT_EQ(heads->relatedController(), nullptr);
 }
 
+TEST(UIButton, AButtonThatOutlivesItsPanelForgetsThePanelsController) {
+    std::shared_ptr<Button> survivor = std::make_shared<Button>();
+    {
+        auto panel = std::make_shared<Component>();
+        Controller* tabs = panel->AddController("tabs", {"a", "b"});
+        panel->AddChild(survivor);
+        survivor->SetRelatedController(tabs, 1);
+        survivor->SetDisplayGear(tabs, {1});
+    }
+    EXPECT_EQ(survivor->relatedController(), nullptr);
+    EXPECT_TRUE(survivor->IsVisibleSelf());
+    survivor->FireClick();
+    survivor->Dispose();
+}
+
 TEST(UIButton, ClickSoundPlaysOnlyWithUISoundOn) {
     auto button = OnStage<Button>("b");
     UIConfig::SetButtonSound(engine::AudioClip::Create("Common_bh9b8c", 0.2f));
@@ -112,6 +127,10 @@ TEST(UIButton, ClickSoundPlaysOnlyWithUISoundOn) {
     EXPECT_EQ(engine::AudioRecord::Entries()[0].clip, "Common_bh9b8c");
     EXPECT_EQ(engine::AudioRecord::Entries()[0].kind, engine::SoundKind::OneShot);
     EXPECT_FLOAT_EQ(engine::AudioRecord::Entries()[0].volume, 0.5f);
+
+    // A click made by code is no touch: no sound.
+    button->FireClick();
+    EXPECT_EQ(engine::AudioRecord::Entries().size(), 1u);
 
     // A plain element is not a button: no sound.
     auto plain = OnStage<Component>("plain");

@@ -13,6 +13,7 @@
 #include "platform/uikit/Group.h"
 #include "platform/uikit/Root.h"
 #include "platform/uikit/Text.h"
+#include "platform/uikit/UIDriver.h"
 #include "platform/uikit/UIError.h"
 
 namespace {
@@ -280,6 +281,50 @@ TEST(UITree, ControllersSelectPagesAndReportChanges) {
     EXPECT_THROW(c->SetSelectedIndex(2), UIError);
     EXPECT_THROW(c->SetSelectedPage("nope"), UIError);
     EXPECT_EQ(c->selectedIndex(), 0);
+}
+
+TEST(UITree, HitTestFindsTheTopmostReachableElementAndDragsMoveIt) {
+    auto panel = Named("panel");
+    panel->SetXY(100, 50);
+    panel->SetSize(400, 300);
+    panel->SetScale(2, 2);
+    auto under = Named("under");
+    under->SetXY(10, 10);
+    under->SetSize(50, 50);
+    auto over = Named("over");
+    over->SetXY(30, 30);
+    over->SetSize(50, 50);
+    panel->AddChild(under);
+    panel->AddChild(over);
+    Root::inst().AddChild(panel);
+
+    EXPECT_EQ(over->LocalToGlobal({0, 0}).x, 160.0f);
+    EXPECT_EQ(over->GlobalToLocal({160, 110}).y, 0.0f);
+    EXPECT_EQ(Root::inst().HitTest(165, 115), over.get());  // both overlap: the later one
+    EXPECT_EQ(Root::inst().HitTest(125, 75), under.get());
+    EXPECT_EQ(Root::inst().HitTest(700, 600), panel.get());
+    EXPECT_EQ(Root::inst().HitTest(50, 20), nullptr);
+    over->SetTouchable(false);
+    EXPECT_EQ(Root::inst().HitTest(165, 115), under.get());
+
+    int clicks = 0;
+    under->onClick().Add([&] { ++clicks; });
+    UIDriver::Tap(125, 75);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_THROW(UIDriver::Tap(50, 20), UIError);
+
+    int ended = 0;
+    under->onDragEnd().Add([&] { ++ended; });
+    under->StartDrag(3);
+    EXPECT_EQ(Element::draggingElement(), under.get());
+    EXPECT_EQ(Element::dragTouchId(), 3);
+    UIDriver::DragTo(300, 250);
+    EXPECT_EQ(under->x(), 100.0f);
+    EXPECT_EQ(under->y(), 100.0f);
+    UIDriver::EndDrag();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(under->dragging());
+    EXPECT_THROW(UIDriver::EndDrag(), UIError);
 }
 
 TEST(UITree, ProcessResetGivesAFreshRoot) {

@@ -129,7 +129,8 @@ inline GeneratedFile ClassHeader(const CompiledPackage& package, const ClassBind
         text += "    " + FieldType(field) + "* " + field.field + " = nullptr;\n";
     }
     text += "\n";
-    text += "    // The item built from its registered package; null when the package has no such\n";
+    text +=
+        "    // The item built from its registered package; null when the package has no such\n";
     text += "    // item, UIError when it was created as another class.\n";
     text += "    static std::shared_ptr<" + binding.className + "> CreateInstance();\n\n";
     text += "    void OnConstruct() override;\n";

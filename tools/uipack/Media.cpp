@@ -1,11 +1,11 @@
 #include "tools/uipack/Media.h"
 
-#include <zlib.h>
-
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
+
+#include <zlib.h>
 
 namespace tools::uipack {
 
@@ -28,8 +28,8 @@ void Chunk(std::string& png, const char* type, const std::string& body) {
     std::string typed(type, 4);
     typed += body;
     png += typed;
-    const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(typed.data()),
-                           static_cast<uInt>(typed.size()));
+    const auto crc =
+        crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
     PutU32BE(png, static_cast<std::uint32_t>(crc));
 }
 

@@ -145,8 +145,8 @@ private:
 
     void Add(ui::PackageData& data, const ItemSource& source) {
         ItemSource item = source;
-        const bool picture = item.data.type == ui::ItemType::Image ||
-                             item.data.type == ui::ItemType::MovieClip;
+        const bool picture =
+            item.data.type == ui::ItemType::Image || item.data.type == ui::ItemType::MovieClip;
         if (picture && item.data.id.empty()) {
             item.data.id = DerivedId(data, item.data.name);
         }
@@ -226,8 +226,8 @@ private:
             if (item.atlas.empty()) {
                 if (atlases.empty()) {
                     Fail(origins_[i].file, origins_[i].line,
-                         "image \"" + item.name + "\" needs an atlas, and package \"" +
-                             data.name + "\" declares none");
+                         "image \"" + item.name + "\" needs an atlas, and package \"" + data.name +
+                             "\" declares none");
                 }
                 item.atlas = data.items[atlases.front()].id;
             }
@@ -307,8 +307,7 @@ private:
     // item URL. Returns the id URL and the item.
     std::pair<std::string, const ItemSource*> ResolveItem(const ui::PackageData& data,
                                                           const std::string& ref,
-                                                          const std::string& file,
-                                                          int line) const {
+                                                          const std::string& file, int line) const {
         std::string packageName = source_.name;
         std::string itemName = ref;
         if (ref.rfind(ui::kUrlScheme, 0) == 0) {
@@ -370,8 +369,8 @@ private:
         Fail(file, line, "item \"" + item.name + "\" has no controller \"" + name + "\"");
     }
 
-    static int PartIndex(const ui::ItemData& item, const std::string& name,
-                         const std::string& file, int line) {
+    static int PartIndex(const ui::ItemData& item, const std::string& name, const std::string& file,
+                         int line) {
         for (std::size_t i = 0; i < item.parts.size(); ++i) {
             if (item.parts[i].name == name) {
                 return static_cast<int>(i);
@@ -431,8 +430,7 @@ private:
                 part.gearController = ControllerIndex(item, ps.gearController, file, ps.line);
             }
             if (!ps.relatedController.empty()) {
-                part.relatedController =
-                    ControllerIndex(item, ps.relatedController, file, ps.line);
+                part.relatedController = ControllerIndex(item, ps.relatedController, file, ps.line);
             }
             if (part.kind == ui::ElementKind::List) {
                 if (!part.defaultItem.empty()) {
@@ -441,8 +439,7 @@ private:
                 for (std::size_t i = 0; i < part.listItems.size(); ++i) {
                     auto& entry = part.listItems[i];
                     if (!entry.url.empty()) {
-                        entry.url =
-                            ResolveItem(data, entry.url, file, ps.listItemLines[i]).first;
+                        entry.url = ResolveItem(data, entry.url, file, ps.listItemLines[i]).first;
                     }
                 }
             }
@@ -516,15 +513,21 @@ private:
         }
         for (std::size_t c = 0; c < item.controllers.size(); ++c) {
             if (source.controllers[c].bind) {
-                add({FieldBinding::What::Controller, static_cast<int>(c),
-                     "m_" + item.controllers[c].name, ui::ElementKind::Component, {}},
+                add({FieldBinding::What::Controller,
+                     static_cast<int>(c),
+                     "m_" + item.controllers[c].name,
+                     ui::ElementKind::Component,
+                     {}},
                     source.controllers[c].line);
             }
         }
         for (std::size_t t = 0; t < item.transitions.size(); ++t) {
             if (source.transitions[t].bind) {
-                add({FieldBinding::What::Transition, static_cast<int>(t),
-                     "m_" + item.transitions[t].name, ui::ElementKind::Component, {}},
+                add({FieldBinding::What::Transition,
+                     static_cast<int>(t),
+                     "m_" + item.transitions[t].name,
+                     ui::ElementKind::Component,
+                     {}},
                     source.transitions[t].line);
             }
         }
@@ -550,9 +553,9 @@ inline std::vector<CompiledPackage> Compile(const std::vector<PackageSource>& pa
                                    names[package.name]->file);
         }
         if (!ids.emplace(package.id, &package).second) {
-            throw ContentError(package.file, package.line,
-                               "package id \"" + package.id + "\" is also used by " +
-                                   ids[package.id]->file);
+            throw ContentError(
+                package.file, package.line,
+                "package id \"" + package.id + "\" is also used by " + ids[package.id]->file);
         }
     }
     std::vector<CompiledPackage> out;

@@ -289,12 +289,11 @@ inline ui::PartData ReadPart(const XmlFile& file, const pugi::xml_node& node, in
         file.Fail(node, "unknown part <" + std::string(node.name()) + ">");
     }
     file.CheckAttributes(
-        node, {"at",       "id",        "name",     "xy",       "size",     "alpha",
-               "visible",  "touchable", "text",     "src",      "url",      "item",
-               "fontSize", "color",     "group",    "gear",     "selected", "page",
-               "default",  "layout",    "lineGap",  "colGap",   "min",      "max",
-               "value",    "playing",   "frame",    "maxLength", "prompt",  "shape",
-               "bind"});
+        node, {"at",        "id",    "name",     "xy",    "size",    "alpha",    "visible",
+               "touchable", "text",  "src",      "url",   "item",    "fontSize", "color",
+               "group",     "gear",  "selected", "page",  "default", "layout",   "lineGap",
+               "colGap",    "min",   "max",      "value", "playing", "frame",    "maxLength",
+               "prompt",    "shape", "bind"});
     source.line = file.LineOf(node);
     part.kind = *kind;
     if (node.attribute("at")) {
@@ -328,11 +327,9 @@ inline ui::PartData ReadPart(const XmlFile& file, const pugi::xml_node& node, in
         source.item.empty()) {
         file.Fail(node, "a <" + std::string(node.name()) + "> part needs item=\"...\"");
     }
-    part.fontSize = file.Int(node, "fontSize",
-                             part.kind == ui::ElementKind::Text ||
-                                     part.kind == ui::ElementKind::TextInput
-                                 ? 24
-                                 : 0);
+    part.fontSize = file.Int(
+        node, "fontSize",
+        part.kind == ui::ElementKind::Text || part.kind == ui::ElementKind::TextInput ? 24 : 0);
     if (const pugi::xml_attribute color = node.attribute("color")) {
         const std::string_view text = color.value();
         unsigned value = 0;
@@ -381,8 +378,8 @@ inline ui::PartData ReadPart(const XmlFile& file, const pugi::xml_node& node, in
         } else if (layout == "flowv") {
             part.layout = ui::ListLayout::FlowVertical;
         } else {
-            file.Fail(node, "layout \"" + std::string(layout) +
-                                "\" is not column, row, flowh or flowv");
+            file.Fail(node,
+                      "layout \"" + std::string(layout) + "\" is not column, row, flowh or flowv");
         }
         part.lineGap = file.Int(node, "lineGap", 0);
         part.columnGap = file.Int(node, "colGap", 0);
@@ -391,14 +388,13 @@ inline ui::PartData ReadPart(const XmlFile& file, const pugi::xml_node& node, in
                 continue;
             }
             if (std::string_view(child.name()) != "li") {
-                file.Fail(child, "a list holds <li> entries, not <" + std::string(child.name()) +
-                                     ">");
+                file.Fail(child,
+                          "a list holds <li> entries, not <" + std::string(child.name()) + ">");
             }
             file.CheckAttributes(child, {"item", "name", "text", "icon"});
-            part.listItems.push_back({child.attribute("item").value(),
-                                      child.attribute("name").value(),
-                                      child.attribute("text").value(),
-                                      child.attribute("icon").value()});
+            part.listItems.push_back(
+                {child.attribute("item").value(), child.attribute("name").value(),
+                 child.attribute("text").value(), child.attribute("icon").value()});
             source.listItemLines.push_back(file.LineOf(child));
         }
     } else {
@@ -451,9 +447,10 @@ inline ItemSource ReadComponent(const XmlFile& file) {
     } else if (tag == "slider") {
         data.extension = ui::ElementKind::Slider;
     } else {
-        file.Fail(root, "an item file starts with <component>, <button>, <progressbar> or "
-                        "<slider>, not <" +
-                            std::string(tag) + ">");
+        file.Fail(root,
+                  "an item file starts with <component>, <button>, <progressbar> or "
+                  "<slider>, not <" +
+                      std::string(tag) + ">");
     }
     file.CheckAttributes(root, {"id", "name", "size", "mode", "bind"});
     data.id = file.Required(root, "id");
@@ -490,9 +487,9 @@ inline ItemSource ReadComponent(const XmlFile& file) {
             controller.selected = file.Int(node, "selected", 0);
             const int index = static_cast<int>(data.controllers.size());
             if (node.attribute("at") && file.Int(node, "at", -1) != index) {
-                file.Fail(node, "controller \"" + controller.name + "\" is marked at=" +
-                                    node.attribute("at").value() + " but is controller " +
-                                    std::to_string(index));
+                file.Fail(node, "controller \"" + controller.name +
+                                    "\" is marked at=" + node.attribute("at").value() +
+                                    " but is controller " + std::to_string(index));
             }
             data.controllers.push_back(std::move(controller));
             item.controllers.push_back({file.LineOf(node), file.Bool(node, "bind", false)});
@@ -505,9 +502,9 @@ inline ItemSource ReadComponent(const XmlFile& file) {
             transition.autoPlay = file.Bool(node, "autoplay", false);
             const int index = static_cast<int>(data.transitions.size());
             if (node.attribute("at") && file.Int(node, "at", -1) != index) {
-                file.Fail(node, "transition \"" + transition.name + "\" is marked at=" +
-                                    node.attribute("at").value() + " but is transition " +
-                                    std::to_string(index));
+                file.Fail(node, "transition \"" + transition.name +
+                                    "\" is marked at=" + node.attribute("at").value() +
+                                    " but is transition " + std::to_string(index));
             }
             for (const pugi::xml_node& tween : node.children()) {
                 if (tween.type() != pugi::node_element) {
@@ -520,7 +517,7 @@ inline ItemSource ReadComponent(const XmlFile& file) {
                 file.CheckAttributes(tween,
                                      {"target", "property", "time", "duration", "from", "to"});
                 ui::TransitionItemData step;
-                const std::string_view property = file.Required(tween, "property");
+                const std::string property = file.Required(tween, "property");
                 if (property == "xy") {
                     step.property = ui::TransitionProperty::XY;
                 } else if (property == "alpha") {
@@ -591,8 +588,8 @@ inline PackageSource ReadPackageFiles(std::vector<SourceFile> files) {
         const detail::XmlFile file(manifest->name, manifest->text);
         const pugi::xml_node root = file.root();
         if (std::string_view(root.name()) != "package") {
-            file.Fail(root, "package.xml starts with <package>, not <" +
-                                std::string(root.name()) + ">");
+            file.Fail(root,
+                      "package.xml starts with <package>, not <" + std::string(root.name()) + ">");
         }
         file.CheckAttributes(root, {"id", "name"});
         package.file = manifest->name;

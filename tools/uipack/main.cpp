@@ -109,8 +109,7 @@ int main(int argc, char** argv) {
     std::string stamp;
     CLI::App* build = app.add_subcommand("build", "Package descriptors, atlases and sounds");
     build->add_option("content", content, "content/ui folder")->required();
-    build->add_option("output", output, "Assets/FGUI/Res folder of the build's assets")
-        ->required();
+    build->add_option("output", output, "Assets/FGUI/Res folder of the build's assets")->required();
     build->add_option("--stamp", stamp, "File touched after a successful build");
     CLI::App* bindings = app.add_subcommand("bindings", "Binding classes, one folder per package");
     bindings->add_option("content", content, "content/ui folder")->required();
