@@ -22,32 +22,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
 #include "core/events/EventManager.h"
 #include "core/events/EventStringEnum.h"
-
-namespace {
-
-std::size_t g_allocations = 0;
-
-}  // namespace
-
-// Counts every heap allocation of the process, so a trigger can be shown to make none.
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -120,11 +97,11 @@ void BM_TriggerVsDirect(benchmark::State& state) {
         oneCallNs = std::min(oneCallNs, NanosPerRep(oneCall));
     }
 
-    const std::size_t allocationsBefore = g_allocations;
+    const std::uint64_t allocationsBefore = benchsupport::AllocationCount();
     for (int i = 0; i < kRepsPerRound; ++i) {
         fixture.Trigger(i);
     }
-    const std::size_t allocations = g_allocations - allocationsBefore;
+    const std::uint64_t allocations = benchsupport::AllocationCount() - allocationsBefore;
 
     state.counters["trigger_ns"] = triggerNs;
     state.counters["direct_ns"] = listeners > 0 ? directNs : 0.0;

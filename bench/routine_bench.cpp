@@ -6,7 +6,8 @@
 //     the same work;
 //   update_ratio: the same against a behaviour's Update, the usual alternative to a routine;
 //   allocs_per_frame: operator new calls per steady-state frame (goal 0);
-//   allocs_per_start: operator new calls to start one routine (its coroutine frame).
+//   allocs_per_start: operator new calls to start one routine in steady play (goal 0: frames
+//     are recycled).
 
 #include <atomic>
 #include <chrono>
@@ -17,46 +18,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
+
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Process.h"
 #include "platform/engine/Routine.h"
-
-// [SECTION] Counting allocator
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return ::operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -213,13 +181,13 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     }
     host->InvokeRepeating("Tick", 0.0f, 0.05f, [] { Work(1); });
     FrameLoop::Step(120);  // every routine through every wait at least once
-    const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
+    const std::uint64_t before = benchsupport::AllocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
         FrameLoop::Step();
         ++frames;
     }
-    const std::uint64_t after = g_allocations.load(std::memory_order_relaxed);
+    const std::uint64_t after = benchsupport::AllocationCount();
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(after - before) / static_cast<double>(frames) : 0.0;
     state.counters["routines"] = kRoutines;
@@ -227,7 +195,7 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyFrameAllocations);
 
-// What starting a routine costs: its coroutine frame comes from the heap, once per start.
+// Starting a routine once one of its size has ended before: its frame comes from the pool.
 Routine Short() {
     co_await NextFrame{};
     Work(1);
@@ -236,13 +204,14 @@ Routine Short() {
 void BM_StartRoutineAllocations(benchmark::State& state) {
     Process::Reset();
     Host* host = GameObject::Create("host")->AddComponent<Host>();
+    host->StartRoutine(Short());
     FrameLoop::Step(2);
     std::uint64_t allocations = 0;
     std::int64_t starts = 0;
     for (auto _ : state) {
-        const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        const std::uint64_t before = benchsupport::AllocationCount();
         host->StartRoutine(Short());
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += benchsupport::AllocationCount() - before;
         ++starts;
         state.PauseTiming();
         FrameLoop::Step();  // lets it finish, so the scheduler's list stays short

@@ -84,7 +84,13 @@ const Injection* InjectionFor(std::string_view address) {
 }
 
 std::string Quoted(std::string_view address) {
-    return "'" + std::string(address) + "'";
+    // Appended piece by piece: GCC 12 reports a false overlap for "'" + std::string(...).
+    std::string quoted;
+    quoted.reserve(address.size() + 2);
+    quoted += '\'';
+    quoted += address;
+    quoted += '\'';
+    return quoted;
 }
 
 // [SECTION] Cache

@@ -7,6 +7,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/engine/RoutineFramePool.h"
+
 namespace platform::engine {
 
 // Frame-stepped routines as C++20 coroutines. A function returning Routine can co_await:
@@ -145,6 +147,12 @@ private:
 struct Routine::promise_type {
     // User-declared so GCC 12 never initialises the promise from the coroutine's arguments.
     promise_type() {}
+
+    // Frames are recycled, so starting routines in steady play allocates nothing.
+    static void* operator new(std::size_t size) { return RoutineFramePool::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+        RoutineFramePool::Free(frame, size);
+    }
 
     detail::WaitState wait;
     Handle parent;

@@ -88,6 +88,10 @@ void RoutineFramePool::Free(void* block, std::size_t size) noexcept {
     ++state.counts[sizeClass];
 }
 
+bool RoutineFramePool::Enabled() {
+    return WAVESHOT_ROUTINE_POOL != 0;
+}
+
 std::size_t RoutineFramePool::CachedBlocks() {
     std::size_t total = 0;
     for (const std::size_t count : State().counts) {

@@ -19,6 +19,8 @@ public:
     static void* Allocate(std::size_t size);
     static void Free(void* block, std::size_t size) noexcept;
 
+    // False in address-sanitizer builds, where every frame comes from the heap.
+    static bool Enabled();
     // Blocks waiting for reuse, over every size class.
     static std::size_t CachedBlocks();
     // Returns every cached block to the heap.

@@ -1,6 +1,7 @@
 #include "platform/uikit/Root.h"
 
 #include "platform/engine/Process.h"
+#include "platform/engine/Screen.h"
 
 namespace platform::uikit {
 
@@ -27,6 +28,7 @@ State& S() {
 Root::Root(Token) {
     SetName("Root");
     SetSize(kDesignWidth, kDesignHeight);
+    FitScreen();
     SetStage(true);
 }
 
@@ -78,6 +80,10 @@ Element* Root::HitTest(float x, float y) const {
         }
     }
     return nullptr;
+}
+
+void Root::FitScreen() {
+    FitScreen(engine::Screen::width(), engine::Screen::height());
 }
 
 void Root::FitScreen(int screenWidth, int screenHeight) {

@@ -7,9 +7,10 @@
 
 namespace platform::uikit {
 
-// The stage: everything shown is under it. One per process, created on first use at the design
-// size 1280 x 720 (a process reset disposes it and the next use makes a new one). Screens put
-// their layers here as plain children.
+// The stage: everything shown is under it. One per process, created on first use and fitted to
+// the device screen (1280 x 720, the design size, on the default screen); a process reset
+// disposes it and the next use makes a new one. Screens put their layers here as plain
+// children.
 class Root : public Component {
 public:
     static constexpr float kDesignWidth = 1280.0f;
@@ -23,6 +24,8 @@ public:
     // The root keeps the design height and takes the screen's aspect ratio: a 2:1 screen gives
     // 1440 x 720, a 4:3 one 960 x 720. Non-positive sizes are a UIError.
     void FitScreen(int screenWidth, int screenHeight);
+    // The same for the engine's screen now.
+    void FitScreen();
 
     // An element by names separated by '.' from the root ("3.GameSetting.Setting.back").
     Element* FindByPath(std::string_view path) const { return GetChildByPath(path); }

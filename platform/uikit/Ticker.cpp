@@ -13,8 +13,14 @@ namespace platform::uikit {
 
 namespace {
 
+struct Entry {
+    Ticker::Client* client;
+    // The engine frame in which it was added: it first moves in the next one.
+    int frame;
+};
+
 struct State {
-    std::vector<Ticker::Client*> clients;
+    std::vector<Entry> clients;
     int depth = 0;
     bool holes = false;
     std::uint64_t routine = 0;
@@ -36,7 +42,25 @@ State& S() {
 
 bool Idle() {
     const auto& clients = S().clients;
-    return std::all_of(clients.begin(), clients.end(), [](auto* c) { return c == nullptr; });
+    return std::all_of(clients.begin(), clients.end(),
+                       [](const Entry& e) { return e.client == nullptr; });
+}
+
+void Step(float seconds, int skipFrame) {
+    State& s = S();
+    ++s.depth;
+    const std::size_t count = s.clients.size();
+    for (std::size_t i = 0; i < count && i < s.clients.size(); ++i) {
+        const Entry entry = s.clients[i];
+        if (entry.client != nullptr && entry.frame != skipFrame) {
+            entry.client->Advance(seconds);
+        }
+    }
+    --s.depth;
+    if (s.depth == 0 && s.holes) {
+        std::erase_if(s.clients, [](const Entry& e) { return e.client == nullptr; });
+        s.holes = false;
+    }
 }
 
 engine::Routine FrameRoutine() {
@@ -45,7 +69,7 @@ engine::Routine FrameRoutine() {
         if (Idle()) {
             break;
         }
-        Ticker::Advance(engine::Time::unscaledDeltaTime());
+        Step(engine::Time::unscaledDeltaTime(), engine::Time::frameCount());
     }
     S().routine = 0;
 }
@@ -67,18 +91,19 @@ void Ticker::Add(Client* client) {
     if (client == nullptr || Contains(client)) {
         return;
     }
-    S().clients.push_back(client);
+    S().clients.push_back(Entry{client, engine::Time::frameCount()});
     EnsureRoutine();
 }
 
 void Ticker::Remove(Client* client) {
     State& s = S();
-    const auto it = std::find(s.clients.begin(), s.clients.end(), client);
+    const auto it = std::find_if(s.clients.begin(), s.clients.end(),
+                                 [client](const Entry& e) { return e.client == client; });
     if (it == s.clients.end()) {
         return;
     }
     if (s.depth > 0) {
-        *it = nullptr;
+        it->client = nullptr;
         s.holes = true;
     } else {
         s.clients.erase(it);
@@ -87,29 +112,19 @@ void Ticker::Remove(Client* client) {
 
 bool Ticker::Contains(const Client* client) {
     const auto& clients = S().clients;
-    return client != nullptr && std::find(clients.begin(), clients.end(), client) != clients.end();
+    return client != nullptr &&
+           std::any_of(clients.begin(), clients.end(),
+                       [client](const Entry& e) { return e.client == client; });
 }
 
 std::size_t Ticker::Count() {
     const auto& clients = S().clients;
-    return static_cast<std::size_t>(
-        std::count_if(clients.begin(), clients.end(), [](auto* c) { return c != nullptr; }));
+    return static_cast<std::size_t>(std::count_if(
+        clients.begin(), clients.end(), [](const Entry& e) { return e.client != nullptr; }));
 }
 
 void Ticker::Advance(float seconds) {
-    State& s = S();
-    ++s.depth;
-    const std::size_t count = s.clients.size();
-    for (std::size_t i = 0; i < count && i < s.clients.size(); ++i) {
-        if (Client* client = s.clients[i]) {
-            client->Advance(seconds);
-        }
-    }
-    --s.depth;
-    if (s.depth == 0 && s.holes) {
-        std::erase(s.clients, nullptr);
-        s.holes = false;
-    }
+    Step(seconds, -1);
 }
 
 }  // namespace platform::uikit

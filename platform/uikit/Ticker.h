@@ -6,7 +6,8 @@ namespace platform::uikit {
 
 // Advances what moves in the UI (playing transitions, movie clips on stage) once per engine
 // frame, in the routine step, by the frame's unscaled time: menus keep animating while a battle
-// is frozen. Clients register while they move and leave when they stop.
+// is frozen. Clients register while they move and leave when they stop; one added during a
+// frame first moves in the next frame.
 class Ticker {
 public:
     class Client {
@@ -24,7 +25,8 @@ public:
     static bool Contains(const Client* client);
     static std::size_t Count();
 
-    // One step for every client; the frame loop calls it, tests and benchmarks may too.
+    // One step for every client, whenever it was added (tests and benchmarks; the frame loop
+    // steps on its own).
     static void Advance(float seconds);
 };
 

@@ -4,6 +4,8 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/ObjectRef.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/SystemLanguage.h"
 
 // The persistent boot object: the game language and the flags that live for the whole run.
 // One lives for the whole process, reachable through `Instance`.
@@ -25,8 +27,30 @@ public:
     // platform::assets::AssetError.
     static void RegisterComponentType();
 
+    // The built-in resource the boot object is made from.
+    static constexpr const char* kResource = "LoadingOnce/LoadingOnce";
+    // Makes the boot object from its resource and names it "LoadingOnces". Without the
+    // resource (or its component type registered) the error is logged and a plain boot object
+    // is made instead, so the run keeps its run-wide state.
+    static LoadingOnces* CreateBootObject();
+
+    // The game language and the localisation package's language name for a device language:
+    // both Chinese names and "ChineseSimplified" give simplified Chinese ("Chinese"),
+    // "ChineseTraditional", "Japanese" and "Portuguese" give theirs, anything else English.
+    struct LanguageChoice {
+        GameLanguage game;
+        const char* localisation;
+    };
+    static LanguageChoice ChooseLanguage(platform::engine::SystemLanguage language);
+
     // Starts in English, becomes `Instance` and survives scene changes.
     void Awake() override;
+    // Loads the weapon description table and the weapon catalogue, caps the frame rate, picks
+    // the language from the device, then lets the splash scene start its load.
+    void Start() override;
+    // On resume: restores the resolution and, if the device came back in portrait, turns the
+    // screen to landscape.
+    void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
     bool isLoaded = false;
@@ -48,4 +72,8 @@ public:
     bool isFirstAppShowHighRecommented = false;
     // Battles finished in this run.
     int alreadyPlayTimes = 0;
+
+private:
+    void LoadWeaponData();
+    platform::engine::Routine ResumeRoutine();
 };

@@ -11,7 +11,7 @@
 // bounds-checked: reading past the end of the stream, or past the limit set for the record body
 // being decoded, throws DictFormatException naming the table and the offset.
 class BinaryReader {
-  public:
+public:
     explicit BinaryReader(std::unique_ptr<MemoryStream> stream);
 
     std::int32_t ReadInt32();
@@ -37,7 +37,7 @@ class BinaryReader {
     // Throws DictFormatException: "Dict table <name>: <reason> at offset <at>".
     [[noreturn]] void Fail(std::string_view reason, std::int64_t at) const;
 
-  private:
+private:
     const std::uint8_t* Take(std::int64_t count, std::string_view what);
 
     std::unique_ptr<MemoryStream> stream_;

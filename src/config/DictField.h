@@ -65,7 +65,7 @@ std::vector<DictFieldInfo> DictSchema() {
 // Creates an empty record and reads its fields in the order of T::Fields().
 template <typename T>
 class DictRecordReader : public IDictReader<T> {
-  public:
+public:
     std::shared_ptr<T> Read(BinaryReader& reader) override {
         auto record = std::make_shared<T>();
         // The comma fold reads the fields left to right, in file order.
@@ -74,7 +74,7 @@ class DictRecordReader : public IDictReader<T> {
         return record;
     }
 
-  private:
+private:
     template <typename M>
     static void ReadField(BinaryReader& reader, T& record, const DictField<T, M>& field) {
         record.*field.member = ValueReader::Read<M>(reader);

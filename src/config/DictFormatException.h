@@ -6,6 +6,6 @@
 // A table file that does not match the table format: a hostile or truncated count, length or
 // string. The text names the table and the byte offset where reading failed.
 class DictFormatException : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };

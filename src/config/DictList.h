@@ -11,7 +11,7 @@
 // caller must not modify them, and may keep them after the registry reloads.
 template <typename T>
 class DictList : public DictListBase {
-  public:
+public:
     using Record = std::shared_ptr<const T>;
 
     virtual int Count() const = 0;
@@ -33,7 +33,7 @@ class DictList : public DictListBase {
     void Set(int, const T&) { throw NotImplementedException(); }
 
     class Iterator {
-      public:
+    public:
         using iterator_category = std::input_iterator_tag;
         using value_type = Record;
         using difference_type = std::ptrdiff_t;
@@ -53,7 +53,7 @@ class DictList : public DictListBase {
         }
         bool operator==(const Iterator& other) const { return index_ == other.index_; }
 
-      private:
+    private:
         DictList* list_;
         int index_;
     };

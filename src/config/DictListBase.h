@@ -5,7 +5,7 @@
 
 // A registered table, whatever its record type.
 class DictListBase {
-  public:
+public:
     virtual ~DictListBase() = default;
 
     // The record under `key`, or null when absent. A key of the wrong type throws

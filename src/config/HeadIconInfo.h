@@ -30,7 +30,7 @@ struct HeadIconInfo {
 class HeadIconInfo::Reader : public DictRecordReader<HeadIconInfo> {};
 
 class HeadIconInfo::Packer : public DictPacker<int, HeadIconInfo> {
-  protected:
+protected:
     std::unique_ptr<IDictReader<HeadIconInfo>> GetReader() override {
         return std::make_unique<Reader>();
     }

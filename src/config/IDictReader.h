@@ -7,7 +7,7 @@
 // Decodes one record body, key first, from the reader's current position.
 template <typename T>
 class IDictReader {
-  public:
+public:
     virtual ~IDictReader() = default;
     virtual std::shared_ptr<T> Read(BinaryReader& reader) = 0;
 };

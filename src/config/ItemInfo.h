@@ -34,7 +34,7 @@ struct ItemInfo {
 class ItemInfo::Reader : public DictRecordReader<ItemInfo> {};
 
 class ItemInfo::Packer : public DictPacker<int, ItemInfo> {
-  protected:
+protected:
     std::unique_ptr<IDictReader<ItemInfo>> GetReader() override {
         return std::make_unique<Reader>();
     }

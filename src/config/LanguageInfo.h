@@ -33,7 +33,7 @@ struct LanguageInfo {
 class LanguageInfo::Reader : public DictRecordReader<LanguageInfo> {};
 
 class LanguageInfo::Packer : public DictPacker<int, LanguageInfo> {
-  protected:
+protected:
     std::unique_ptr<IDictReader<LanguageInfo>> GetReader() override {
         return std::make_unique<Reader>();
     }

@@ -51,7 +51,7 @@ struct LuckDrawInfo {
 class LuckDrawInfo::Reader : public DictRecordReader<LuckDrawInfo> {};
 
 class LuckDrawInfo::Packer : public DictPacker<int, LuckDrawInfo> {
-  protected:
+protected:
     std::unique_ptr<IDictReader<LuckDrawInfo>> GetReader() override {
         return std::make_unique<Reader>();
     }

@@ -8,7 +8,7 @@
 // The bytes of one table file held in memory, with a read position. The bytes are shared with
 // the registry's raw file list, so a packer keeps them alive without copying.
 class MemoryStream {
-  public:
+public:
     using Bytes = std::vector<std::uint8_t>;
 
     // `name` is the table's name, used in error texts.
@@ -21,7 +21,7 @@ class MemoryStream {
     void Seek(std::int64_t position);
     const std::string& Name() const { return name_; }
 
-  private:
+private:
     std::shared_ptr<const Bytes> bytes_;
     std::string name_;
     std::int64_t position_ = 0;

@@ -38,7 +38,7 @@ struct SevenDayInfo {
 class SevenDayInfo::Reader : public DictRecordReader<SevenDayInfo> {};
 
 class SevenDayInfo::Packer : public DictPacker<int, SevenDayInfo> {
-  protected:
+protected:
     std::unique_ptr<IDictReader<SevenDayInfo>> GetReader() override {
         return std::make_unique<Reader>();
     }

@@ -10,14 +10,14 @@
 // Reader of one kind of value of the table format.
 template <typename V>
 class IValueReader {
-  public:
+public:
     virtual ~IValueReader() = default;
     virtual V Read(BinaryReader& reader) const = 0;
 };
 
 // The shared readers for int, float and string values.
 class ValueReader {
-  public:
+public:
     // The reader matching V, or null for any other type.
     template <typename V>
     static const IValueReader<V>* GetReader();
@@ -51,7 +51,7 @@ class ValueReader {
         return values;
     }
 
-  private:
+private:
     struct IntReader;
     struct FloatReader;
     struct StringReader;

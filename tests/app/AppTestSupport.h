@@ -7,6 +7,9 @@
 
 #include <unistd.h>
 
+#include "app/GameComponents.h"
+#include "app/GameScenes.h"
+
 #include "platform/assets/AssetStore.h"
 
 namespace apptest {
@@ -15,6 +18,13 @@ namespace apptest {
 // default root).
 inline void UseCompiledContent() {
     platform::assets::AssetStore::SetRoot(WAVESHOT_ASSET_DIR);
+}
+
+// The game as launched: compiled content, its component types and its scenes.
+inline void PrepareGame() {
+    UseCompiledContent();
+    GameComponents::RegisterAll();
+    GameScenes::RegisterAll();
 }
 
 // A fresh asset folder, removed at the end, that the asset store reads while it lives.

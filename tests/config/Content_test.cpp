@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
 #include "config/DictManager.h"
 #include "config/HeadIconInfo.h"
@@ -344,6 +345,26 @@ TEST_F(Content, TranslationDocumentsParseAndAgree) {
         EXPECT_TRUE(cn.Find(entry.package, entry.component, entry.element))
             << entry.package << "/" << entry.component << "/" << entry.element;
         EXPECT_FALSE(entry.text.empty());
+    }
+}
+
+TEST_F(Content, TranslationsNameTextPartsOfTheUiPackages) {
+    // A translation applies only when its package, component and text part exist as written.
+    const std::string ui = kContent + "/ui/";
+    for (const char* language : {"cn", "en"}) {
+        const auto document =
+            platform::l10n::TranslationDocument::Load(kContent + "/l10n/" + language + ".xml");
+        for (const auto& entry : document.Entries()) {
+            const std::string file = ui + entry.package + "/" + entry.component + ".xml";
+            SCOPED_TRACE(std::string(language) + ": " + file + " " + entry.element);
+            pugi::xml_document item;
+            ASSERT_TRUE(item.load_file(file.c_str())) << "no such UI component";
+            const pugi::xml_node part =
+                item.document_element().child("parts").find_child_by_attribute(
+                    "name", entry.element.c_str());
+            ASSERT_TRUE(part) << "no such part";
+            EXPECT_STREQ(part.name(), "text") << "not a text part";
+        }
     }
 }
 

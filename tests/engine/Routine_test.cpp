@@ -11,6 +11,8 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Process.h"
+#include "platform/engine/RoutineFramePool.h"
 #include "platform/engine/Time.h"
 
 namespace {
@@ -327,6 +329,29 @@ TEST(RoutineTest, AwaitingAHandleWaitsForThatRoutine) {
     FrameLoop::Step(5);
     // The child ends earlier in the same routine step, so the waiter sees it at once.
     EXPECT_THAT(h->log, ElementsAre("child3@3", "after child@3"));
+}
+
+TEST(RoutineTest, FramesOfEndedRoutinesAreReusedAndResetReturnsThem) {
+    if (!platform::engine::RoutineFramePool::Enabled()) {
+        GTEST_SKIP() << "frames come from the heap in sanitizer builds";
+    }
+    using platform::engine::RoutineFramePool;
+    Host* h = MakeHost();
+    const std::size_t before = RoutineFramePool::CachedBlocks();
+    h->StartRoutine(CountDown(h, 1));
+    // Parent's second child reuses the frame its first child gave back.
+    h->StartRoutine(Parent(h));
+    FrameLoop::Step(3);
+    const std::size_t cached = RoutineFramePool::CachedBlocks();
+    EXPECT_EQ(cached, before + 3);
+
+    h->StartRoutine(CountDown(h, 1));
+    EXPECT_EQ(RoutineFramePool::CachedBlocks(), cached - 1);  // taken from the cache
+    FrameLoop::Step(2);
+    EXPECT_EQ(RoutineFramePool::CachedBlocks(), cached);
+
+    platform::engine::Process::Reset();
+    EXPECT_EQ(RoutineFramePool::CachedBlocks(), 0u);
 }
 
 TEST(InvokeTest, InvokeAndInvokeRepeatingCallOnScaledTime) {

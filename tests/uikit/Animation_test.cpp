@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/Behaviour.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/uikit/Component.h"
 #include "platform/uikit/MovieClip.h"
@@ -132,6 +134,31 @@ TEST_F(UITransition, AutoPlayRunsOnlyWhileOnStage) {
     EXPECT_TRUE(loop->playing());
     panel->RemoveFromParent();
     EXPECT_FALSE(loop->playing());
+}
+
+struct PlaysOnFirstUpdate : platform::engine::Behaviour {
+    Transition* transition = nullptr;
+    bool played = false;
+    void Update() override {
+        if (!played) {
+            played = true;
+            transition->Play();
+        }
+    }
+};
+
+TEST_F(UITransition, APlayStartedDuringAFrameFirstMovesInTheNextFrame) {
+    Transition* other = panel->AddTransition("long", 10.0f);
+    other->Play();
+    FrameLoop::Step(2);
+    auto* starter =
+        platform::engine::GameObject::Create("starter")->AddComponent<PlaysOnFirstUpdate>();
+    starter->transition = fade;
+    FrameLoop::Step(1);  // its Update plays it; the UI step of this frame leaves it alone
+    ASSERT_TRUE(starter->played);
+    EXPECT_EQ(fade->position(), 0.0f);
+    FrameLoop::Step(1);
+    EXPECT_NEAR(fade->position(), 1.0f / 60.0f, 1e-4);
 }
 
 TEST(UIMovieClip, PlaysARangeOnceOrEndlesslyWhileOnStage) {

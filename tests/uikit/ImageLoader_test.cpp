@@ -111,7 +111,9 @@ TEST_F(UIImageLoader, TheRegisteredLoaderClassServesEveryLoaderPart) {
     Package::AddPackage("Assets/FGUI/Res/Load", data);
 
     auto built = std::dynamic_pointer_cast<Component>(Package::CreateObject("Load", "A"));
-    auto* icon = dynamic_cast<RecordingLoader*>(built->GetChild("Ad_icon"));
+    // Held: disposing the component frees its parts.
+    const auto held = std::dynamic_pointer_cast<RecordingLoader>(built->SharedChildAt(0));
+    RecordingLoader* icon = held.get();
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->asked, "Assets/AddressableRes/icon.png");
     EXPECT_TRUE(icon->texture());

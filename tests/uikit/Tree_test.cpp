@@ -9,6 +9,7 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Process.h"
+#include "platform/engine/Screen.h"
 #include "platform/uikit/Component.h"
 #include "platform/uikit/Group.h"
 #include "platform/uikit/Root.h"
@@ -335,6 +336,12 @@ TEST(UITree, ProcessResetGivesAFreshRoot) {
     EXPECT_TRUE(kept->isDisposed());
     EXPECT_EQ(Root::inst().numChildren(), 0);
     EXPECT_EQ(Root::inst().width(), 1280.0f);
+
+    // A new root takes the screen's shape at the design height.
+    platform::engine::Process::Reset();
+    platform::engine::Screen::SetResolution(2400, 1080, true);
+    EXPECT_NEAR(Root::inst().width(), 1600.0f, 1e-3);
+    EXPECT_EQ(Root::inst().height(), 720.0f);
 }
 
 }  // namespace

@@ -222,4 +222,25 @@ TEST(UiContent, ControllersHaveThePagesTheScreensUse) {
     }
 }
 
+// Screens are laid out for the 1280 x 720 design: every part of a full-screen item is on it.
+TEST(UiContent, ScreenPartsLieOnTheDesignCanvas) {
+    int screens = 0;
+    for (const char* name : kPackages) {
+        const PackageData package = Load(name);
+        for (const ItemData& item : package.items) {
+            if (item.type != ItemType::Component || item.width != 1280 || item.height != 720) {
+                continue;
+            }
+            ++screens;
+            for (const auto& part : item.parts) {
+                EXPECT_TRUE(part.x >= 0 && part.y >= 0 && part.x + part.width <= 1280 &&
+                            part.y + part.height <= 720)
+                    << package.name << "/" << item.name << "." << part.name << " at (" << part.x
+                    << ", " << part.y << ") size " << part.width << " x " << part.height;
+            }
+        }
+    }
+    EXPECT_GE(screens, 13);
+}
+
 }  // namespace

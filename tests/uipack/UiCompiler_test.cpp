@@ -172,6 +172,16 @@ TEST(UiCompiler, BadSourcesNameFileLineAndReason) {
     }
 }
 
+TEST(UiCompiler, AnItemThatContainsItselfIsRefused) {
+    auto files = GoodFiles();
+    // Panel holds a Main, which holds a Panel.
+    files[3].text = Replace(files[3].text, "<graph at=\"0\" name=\"Shade\" size=\"10,10\"",
+                            "<component at=\"0\" name=\"Inner\" item=\"Main\"");
+    files[3].text = Replace(files[3].text, " shape=\"rect\" color=\"#102030\"", "");
+    EXPECT_EQ(CompileError(files),
+              "Sample/Main.xml:2: item \"Main\" contains itself: Main -> Panel -> Main");
+}
+
 TEST(UiCompiler, CrossPackageReferencesResolveToTheOtherPackagesIds) {
     auto files = GoodFiles();
     files[1].text = Replace(files[1].text, "item=\"Panel\"", "item=\"Shared/Frame\"");

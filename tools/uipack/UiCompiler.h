@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -457,13 +458,21 @@ private:
     // A loader or icon naming "ui://Package/Image" points at that package's image by id.
     std::string ResolveImage(const ui::PackageData& data, const ui::ItemRef& ref,
                              const std::string& file, int line) const {
+        const std::string url = "ui://" + ref.package + "/" + ref.item;
         if (ref.package == source_.name) {
             if (const ui::ItemData* image = data.FindItemByName(ref.item)) {
                 return data.ItemURL(*image);
             }
+            Fail(file, line, "\"" + url + "\" names no image of this package");
         }
-        Fail(file, line,
-             "\"ui://" + ref.package + "/" + ref.item + "\" names no image of this package");
+        // Another package's pictures get their ids when that package compiles; the toolkit
+        // resolves the name form itself.
+        for (const PackageSource& package : all_) {
+            if (package.name == ref.package) {
+                return url;
+            }
+        }
+        Fail(file, line, "\"" + url + "\" names no package");
     }
 
     ClassBinding Bind(const ui::PackageData& data, const ui::ItemData& item,
@@ -539,6 +548,59 @@ private:
     std::vector<ItemOrigin> origins_;
 };
 
+// An item that contains itself (directly, through other items or other packages, or through
+// an authored list entry) could never be built.
+inline void CheckNoCycles(const std::vector<PackageSource>& sources,
+                          const std::vector<CompiledPackage>& packages) {
+    std::map<std::string, std::pair<std::size_t, const ui::ItemData*>> items;
+    for (std::size_t p = 0; p < packages.size(); ++p) {
+        for (const auto& item : packages[p].data.items) {
+            if (item.type == ui::ItemType::Component) {
+                items[packages[p].data.ItemURL(item)] = {p, &item};
+            }
+        }
+    }
+    // 0 unvisited, 1 on the current path, 2 done.
+    std::map<std::string, int> state;
+    std::vector<std::string> path;
+    std::function<void(const std::string&)> visit = [&](const std::string& url) {
+        const auto found = items.find(url);
+        if (found == items.end() || state[url] == 2) {
+            return;
+        }
+        const auto& [p, item] = found->second;
+        if (state[url] == 1) {
+            std::string chain;
+            for (auto it = std::find(path.begin(), path.end(), url); it != path.end(); ++it) {
+                chain += items[*it].second->name + " -> ";
+            }
+            const ItemSource* source = nullptr;
+            for (const auto& component : sources[p].components) {
+                if (component.data.id == item->id) {
+                    source = &component;
+                }
+            }
+            throw ContentError(
+                source != nullptr ? source->file : sources[p].file,
+                source != nullptr ? source->line : sources[p].line,
+                "item \"" + item->name + "\" contains itself: " + chain + item->name);
+        }
+        state[url] = 1;
+        path.push_back(url);
+        for (const auto& part : item->parts) {
+            visit(part.itemUrl);
+            for (const auto& entry : part.listItems) {
+                visit(entry.url.empty() ? part.defaultItem : entry.url);
+            }
+        }
+        path.pop_back();
+        state[url] = 2;
+    };
+    for (const auto& [url, unused] : items) {
+        visit(url);
+    }
+}
+
 }  // namespace detail
 
 // Compiles every package; throws ContentError for the first problem, before anything is
@@ -562,6 +624,7 @@ inline std::vector<CompiledPackage> Compile(const std::vector<PackageSource>& pa
     for (const PackageSource& package : packages) {
         out.push_back(detail::PackageCompiler(package, packages).Run());
     }
+    detail::CheckNoCycles(packages, out);
     return out;
 }
 

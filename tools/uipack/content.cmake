@@ -1,8 +1,6 @@
 # UI packages: content/ui/<Package>/*.xml -> Assets/FGUI/Res/<Package>_fui.bytes, placeholder
 # atlases and sounds. Included from tools/CMakeLists.txt.
 
-find_package(ZLIB REQUIRED)
-
 # The tool builds the descriptor code directly, so it does not wait for the whole platform.
 add_executable(uipack
   "${CMAKE_CURRENT_LIST_DIR}/main.cpp"
@@ -10,7 +8,7 @@ add_executable(uipack
   "${CMAKE_SOURCE_DIR}/platform/uikit/PackageData.cpp"
   "${CMAKE_SOURCE_DIR}/platform/uikit/ElementKind.cpp")
 target_include_directories(uipack PRIVATE "${CMAKE_SOURCE_DIR}")
-target_link_libraries(uipack PRIVATE waveshot_flags pugixml::pugixml CLI11::CLI11 ZLIB::ZLIB)
+target_link_libraries(uipack PRIVATE waveshot_flags pugixml::pugixml CLI11::CLI11)
 set_target_properties(uipack PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
 
 set(UI_CONTENT_DIR "${CONTENT_DIR}/ui")

@@ -15,10 +15,11 @@ public:
         : UIKey(std::move(key), std::move(layerId)),
           packageName(std::move(packageName)),
           images(std::move(images)),
-          mediatorClass(std::move(mediatorClass)) {}
+          mediatorClass(std::move(mediatorClass)),
+          instanceKey_(this->packageName + "_" + this->key) {}
 
     // Asset address of the package without suffix ("Assets/FGUI/Res/Hall").
-    std::string packageName;
+    const std::string packageName;
     std::vector<std::string> images;
     MediatorClass mediatorClass;
     bool modal = false;
@@ -32,5 +33,8 @@ public:
         return slash == std::string::npos ? packageName : packageName.substr(slash + 1);
     }
     // The key the screen manager files the screen under.
-    std::string InstanceKey() const { return packageName + "_" + key; }
+    const std::string& InstanceKey() const { return instanceKey_; }
+
+private:
+    const std::string instanceKey_;
 };

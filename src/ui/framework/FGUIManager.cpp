@@ -17,7 +17,17 @@ const FGUIKey& AsFGUIKey(const UIKey& info) {
 
 }  // namespace
 
+FGUIManager::FGUIManager() {
+    showedMap.reserve(16);
+}
+
 FGUIManager::~FGUIManager() = default;
+
+std::vector<std::pair<std::string_view, FGUIProxy*>>::iterator FGUIManager::FindShowed(
+    std::string_view instanceKey) {
+    return std::find_if(showedMap.begin(), showedMap.end(),
+                        [&](const auto& entry) { return entry.first == instanceKey; });
+}
 
 void FGUIManager::Call(const UIKey& info, bool open) {
     Call(info, open, nullptr);
@@ -25,9 +35,9 @@ void FGUIManager::Call(const UIKey& info, bool open) {
 
 void FGUIManager::Call(const UIKey& info, bool open, std::shared_ptr<ProxyData> data) {
     const FGUIKey& key = AsFGUIKey(info);
-    const std::string instanceKey = key.InstanceKey();
+    const std::string& instanceKey = key.InstanceKey();
     if (open) {
-        if (showedMap.contains(instanceKey)) {
+        if (FindShowed(instanceKey) != showedMap.end()) {
             return;
         }
         auto found = instanceMap.find(instanceKey);
@@ -37,11 +47,11 @@ void FGUIManager::Call(const UIKey& info, bool open, std::shared_ptr<ProxyData> 
             found->second->Init(key);
         }
         FGUIProxy* proxy = found->second.get();
-        showedMap.emplace(instanceKey, proxy);
+        showedMap.emplace_back(found->first, proxy);
         proxy->Show(std::move(data));
         return;
     }
-    const auto showed = showedMap.find(instanceKey);
+    const auto showed = FindShowed(instanceKey);
     if (showed == showedMap.end() || !instanceMap.contains(instanceKey)) {
         return;
     }
@@ -51,7 +61,9 @@ void FGUIManager::Call(const UIKey& info, bool open, std::shared_ptr<ProxyData> 
 }
 
 bool FGUIManager::IsOpen(const UIKey& info) const {
-    return showedMap.contains(AsFGUIKey(info).InstanceKey());
+    const std::string& instanceKey = AsFGUIKey(info).InstanceKey();
+    return std::any_of(showedMap.begin(), showedMap.end(),
+                       [&](const auto& entry) { return entry.first == instanceKey; });
 }
 
 void FGUIManager::CloseAll(const std::vector<const UIKey*>& excludes) {

@@ -14,7 +14,7 @@ public:
     UIKey& operator=(const UIKey&) = delete;
 
     // The screen's root component inside its package.
-    std::string key;
+    const std::string key;
     // The layer that hosts the screen (a LayerIDS value).
-    std::string layerId;
+    const std::string layerId;
 };

@@ -1,0 +1,13 @@
+#include "app/GameComponents.h"
+
+#include "app/AssetCollection.h"
+#include "app/AudioManager.h"
+#include "app/LoadingOnces.h"
+#include "ui/framework/Tips.h"
+
+void GameComponents::RegisterAll() {
+    LoadingOnces::RegisterComponentType();
+    AudioManager::RegisterComponentType();
+    AssetCollection::RegisterComponentType();
+    Tips::RegisterComponentTypes();
+}
