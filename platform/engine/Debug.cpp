@@ -14,6 +14,7 @@ struct DebugState {
     int nextToken = 1;
     bool echo = false;
     LogLevel echoMinimum = LogLevel::Log;
+    bool enabled = true;
 };
 
 DebugState& State() {
@@ -23,6 +24,7 @@ DebugState& State() {
         Process::OnReset([] {
             state.echo = false;
             state.echoMinimum = LogLevel::Log;
+            state.enabled = true;
         });
         return true;
     }();
@@ -59,6 +61,14 @@ void Debug::SetEcho(bool echo, LogLevel minimum) {
     State().echoMinimum = minimum;
 }
 
+void Debug::SetLogEnabled(bool enabled) {
+    State().enabled = enabled;
+}
+
+bool Debug::logEnabled() {
+    return State().enabled;
+}
+
 int Debug::AddSink(Sink sink) {
     auto& state = State();
     const int token = state.nextToken++;
@@ -72,6 +82,9 @@ void Debug::RemoveSink(int token) {
 
 void Debug::Write(LogLevel level, std::string_view message) {
     auto& state = State();
+    if (!state.enabled) {
+        return;
+    }
     const LogEntry entry{level, std::string(message)};
     if (state.echo && level >= state.echoMinimum) {
         std::fprintf(stderr, "%s%s\n", Prefix(level), entry.message.c_str());

@@ -27,6 +27,10 @@ public:
     // Echo to stderr: off by default so tests stay quiet; the command turns it on.
     static void SetEcho(bool echo, LogLevel minimum = LogLevel::Log);
 
+    // The whole log on or off (a release build of the game turns it off); on after launch.
+    static void SetLogEnabled(bool enabled);
+    static bool logEnabled();
+
     // Returns a token for RemoveSink.
     static int AddSink(Sink sink);
     static void RemoveSink(int token);

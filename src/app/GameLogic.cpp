@@ -118,7 +118,8 @@ void GameLogic::Update() {
     if (_logic != this || !platform::engine::Input::GetKeyUp(platform::engine::KeyCode::Escape)) {
         return;
     }
-    const std::string& scene = platform::engine::SceneManager::GetActiveScene().name();
+    // The scene is a value: keep its name, not a reference into it.
+    const std::string scene = platform::engine::SceneManager::GetActiveScene().name();
     if (scene == s_StartScene) {
         LoadingScenesManager::GetInstance().QuitGame();
     } else if (scene == s_MenuScene) {

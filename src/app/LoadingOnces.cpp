@@ -82,7 +82,7 @@ LoadingOnces::LanguageChoice LoadingOnces::ChooseLanguage(
 void LoadingOnces::Awake() {
     currentGameLanguage = GameLanguage::English;
     Instance = this;
-    // isLogEnabled has nothing to switch until the engine's log gets an output switch.
+    platform::engine::Debug::SetLogEnabled(isLogEnabled);
     DontDestroyOnLoad(&gameObject());
 }
 

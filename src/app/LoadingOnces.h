@@ -34,9 +34,9 @@ public:
     // is made instead, so the run keeps its run-wide state.
     static LoadingOnces* CreateBootObject();
 
-    // The game language and the localisation package's language name for a device language:
-    // both Chinese names and "ChineseSimplified" give simplified Chinese ("Chinese"),
-    // "ChineseTraditional", "Japanese" and "Portuguese" give theirs, anything else English.
+    // The game language and the localisation package's language name for a device language,
+    // by its name: "Chinese" and "ChineseSimplified" give simplified Chinese ("Chinese");
+    // "ChineseTraditional", "Japanese" and "Portuguese" give their own; anything else English.
     struct LanguageChoice {
         GameLanguage game;
         const char* localisation;

@@ -347,6 +347,26 @@ TEST_F(StartupTest, SplashLoadsStartBehindItsBarAndTheBootObjectSetsUpTheRun) {
     EXPECT_EQ(platform::engine::Object::FindObjectsOfType<LoadingOnces>(true).size(), 1u);
 }
 
+TEST(BootObjectTest, MissingBootResourcesAreReportedAndTheRunKeepsItsBootObject) {
+    apptest::TempAssetFolder empty;
+    GameComponents::RegisterAll();
+    platform::engine::LogCapture log;
+    LoadingOnces* once = LoadingOnces::CreateBootObject();
+    ASSERT_NE(once, nullptr);
+    EXPECT_EQ(LoadingOnces::Instance, once);
+    EXPECT_EQ(once->gameObject().name(), "LoadingOnces");
+    EXPECT_TRUE(log.Contains(platform::engine::LogLevel::Error, LoadingOnces::kResource));
+
+    platform::engine::Application::SetSystemLanguage(SystemLanguage::Portuguese);
+    FrameLoop::Step(2);
+    EXPECT_TRUE(
+        log.Contains(platform::engine::LogLevel::Error, GameConst::weaponDescriptionResource));
+    EXPECT_TRUE(log.Contains(platform::engine::LogLevel::Error, WeaponManager::catalogueResource));
+    // The rest of the boot still happened.
+    EXPECT_EQ(once->currentGameLanguage, GameLanguage::Portuguese);
+    EXPECT_EQ(platform::engine::Application::targetFrameRate(), 60);
+}
+
 TEST_F(StartupTest, ResumingInPortraitTurnsTheScreenBackToLandscape) {
     using platform::engine::Screen;
     using platform::engine::ScreenOrientation;

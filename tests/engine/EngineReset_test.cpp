@@ -110,3 +110,15 @@ TEST(FrameLoopTest, TimeValuesAndBadSettings) {
 }
 
 }  // namespace
+
+TEST(DebugTest, TheLogSwitchSilencesEveryLevelUntilReset) {
+    platform::engine::LogCapture capture;
+    platform::engine::Debug::SetLogEnabled(false);
+    platform::engine::Debug::Log("quiet");
+    platform::engine::Debug::LogError("also quiet");
+    EXPECT_TRUE(capture.Entries().empty());
+    platform::engine::Process::Reset();
+    EXPECT_TRUE(platform::engine::Debug::logEnabled());
+    platform::engine::Debug::LogWarning("heard");
+    EXPECT_TRUE(capture.Contains(platform::engine::LogLevel::Warning, "heard"));
+}

@@ -21,6 +21,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/Trace.h"
 #include "platform/uikit/Component.h"
 #include "platform/uikit/Graph.h"
 #include "platform/uikit/PackageData.h"
@@ -179,6 +180,9 @@ TEST_F(ScreenManagerTest, ReopenGoesOnTopWithTheNewArgument) {
     Component* layer = LayerComponent("0");
     ASSERT_EQ(layer->numChildren(), 2);
     EXPECT_EQ(layer->GetChildAt(1), View(first_).get());
+    EXPECT_EQ(platform::engine::Trace::Details("screen.open"),
+              (std::vector<std::string>{"First", "Second", "First"}));
+    EXPECT_EQ(platform::engine::Trace::Details("screen.close"), std::vector<std::string>{"First"});
 
     FGUIKey never = Key("Animated");
     GUIManager::Call(never, false);  // never opened

@@ -201,7 +201,8 @@ TEST(UiContent, ControllersHaveThePagesTheScreensUse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.package) + "/" + c.item);
-        const ItemData& item = Item(Load(c.package), c.item);
+        const auto package = Load(c.package);
+        const ItemData& item = Item(package, c.item);
         ASSERT_GT(item.controllers.size(), c.controller);
         EXPECT_EQ(item.controllers[c.controller].pages.size(), c.pages);
     }
@@ -213,7 +214,8 @@ TEST(UiContent, ControllersHaveThePagesTheScreensUse) {
              {"Profile", "ProfileInfoGun", "Weapons"},
              {"Weapons", "Weapons", "Weapons"},
              {"Ranking", "Ranking_Middle", "Ranking_List"}}) {
-        const ItemData& owner = Item(Load(package), item);
+        const PackageData loaded = Load(package);
+        const ItemData& owner = Item(loaded, item);
         const auto it = std::find_if(owner.parts.begin(), owner.parts.end(),
                                      [&](const auto& p) { return p.name == list; });
         ASSERT_NE(it, owner.parts.end()) << list;

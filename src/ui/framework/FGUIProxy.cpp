@@ -12,6 +12,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/engine/Color.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Trace.h"
 #include "platform/uikit/Graph.h"
 #include "platform/uikit/Package.h"
 #include "platform/uikit/Root.h"
@@ -197,6 +198,7 @@ void FGUIProxy::__OnShow() {
         PlayAnimation({}, true);
     }
     LoadingView::Hide();
+    platform::engine::Trace::Record("screen.open", info->key);
     mediator->_data = _data;
     mediator->OnShow();
     for (SubLogicView* view : mediator->SubLogicViews()) {
@@ -220,6 +222,7 @@ void FGUIProxy::Hide() {
 void FGUIProxy::OnHide() {
     ILayer& layer = Layer();
     layer.removeChildFromLayer(*_view);
+    platform::engine::Trace::Record("screen.close", info->key);
     mediator->OnHide();
     for (SubLogicView* view : mediator->SubLogicViews()) {
         view->OnHide();

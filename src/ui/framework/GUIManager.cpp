@@ -1,34 +1,17 @@
 #include "ui/framework/GUIManager.h"
 
 #include "ui/framework/FGUIManager.h"
+#include "ui/framework/FacadeImpl.h"
 #include "ui/framework/LayerManager.h"
 
-#include "platform/engine/Process.h"
-
-namespace {
-
-std::unique_ptr<IGUIManager>& Slot() {
-    static std::unique_ptr<IGUIManager> slot;
-    static const bool registered = [] {
-        platform::engine::Process::OnReset([] { Slot().reset(); });
-        return true;
-    }();
-    (void)registered;
-    return slot;
-}
-
-}  // namespace
+using Impl = FacadeImpl<IGUIManager, FGUIManager>;
 
 IGUIManager& GUIManager::impl() {
-    auto& slot = Slot();
-    if (!slot) {
-        slot = std::make_unique<FGUIManager>();
-    }
-    return *slot;
+    return Impl::Get();
 }
 
 void GUIManager::SetImpl(std::unique_ptr<IGUIManager> impl) {
-    Slot() = std::move(impl);
+    Impl::Set(std::move(impl));
 }
 
 void GUIManager::InitLayer(platform::uikit::Component& root,

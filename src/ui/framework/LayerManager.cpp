@@ -1,33 +1,16 @@
 #include "ui/framework/LayerManager.h"
 
 #include "ui/framework/FGUILayerManager.h"
+#include "ui/framework/FacadeImpl.h"
 
-#include "platform/engine/Process.h"
-
-namespace {
-
-std::unique_ptr<ILayerManager>& Slot() {
-    static std::unique_ptr<ILayerManager> slot;
-    static const bool registered = [] {
-        platform::engine::Process::OnReset([] { Slot().reset(); });
-        return true;
-    }();
-    (void)registered;
-    return slot;
-}
-
-}  // namespace
+using Impl = FacadeImpl<ILayerManager, FGUILayerManager>;
 
 ILayerManager& LayerManager::impl() {
-    auto& slot = Slot();
-    if (!slot) {
-        slot = std::make_unique<FGUILayerManager>();
-    }
-    return *slot;
+    return Impl::Get();
 }
 
 void LayerManager::SetImpl(std::unique_ptr<ILayerManager> impl) {
-    Slot() = std::move(impl);
+    Impl::Set(std::move(impl));
 }
 
 void LayerManager::Init(platform::uikit::Component& root, std::span<const std::string> layerIds) {

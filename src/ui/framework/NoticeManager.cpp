@@ -1,33 +1,16 @@
 #include "ui/framework/NoticeManager.h"
 
 #include "ui/framework/FGUINoticeManager.h"
+#include "ui/framework/FacadeImpl.h"
 
-#include "platform/engine/Process.h"
-
-namespace {
-
-std::unique_ptr<INoticeManager>& Slot() {
-    static std::unique_ptr<INoticeManager> slot;
-    static const bool registered = [] {
-        platform::engine::Process::OnReset([] { Slot().reset(); });
-        return true;
-    }();
-    (void)registered;
-    return slot;
-}
-
-}  // namespace
+using Impl = FacadeImpl<INoticeManager, FGUINoticeManager>;
 
 INoticeManager& NoticeManager::impl() {
-    auto& slot = Slot();
-    if (!slot) {
-        slot = std::make_unique<FGUINoticeManager>();
-    }
-    return *slot;
+    return Impl::Get();
 }
 
 void NoticeManager::SetImpl(std::unique_ptr<INoticeManager> impl) {
-    Slot() = std::move(impl);
+    Impl::Set(std::move(impl));
 }
 
 void NoticeManager::ShowPrompt(std::string_view data, float time) {
