@@ -49,6 +49,29 @@ public:
     void OnHide() override { g_calls.push_back(info->key + ":hide"); }
 };
 
+// Counts the engine's frame calls it gets.
+class PollingMediator : public RecordingMediator {
+public:
+    void Update() override { ++frames; }
+    static inline int frames = 0;
+};
+
+// A data holder that reports ready only when told.
+class SlowData : public DataBase {
+public:
+    void Init() override { ++inits; }
+    void Ready() { DispatchEvent("event.init", {}, {}); }
+    int inits = 0;
+};
+
+class GatedMediator : public RecordingMediator {
+public:
+    void CreateDataBases() override {
+        AddDataBase(std::make_shared<SlowData>());
+        AddDataBase(std::make_shared<DataBase>());
+    }
+};
+
 // Plays the item's "show" transition when it opens and its "hide" transition when it closes.
 class AnimatedMediator : public RecordingMediator {
 public:
@@ -242,6 +265,39 @@ TEST_F(ScreenManagerTest, AnimationsShowAtOnceAndHideWhenDone) {
     FrameLoop::RunFor(1.0);
     EXPECT_EQ(g_calls.back(), "Animated:show");
     EXPECT_EQ(LayerComponent("0")->numChildren(), 1);
+}
+
+TEST_F(ScreenManagerTest, MediatorsGetFrameUpdatesWhileTheirScreenShows) {
+    PollingMediator::frames = 0;
+    FGUIKey key = Key("First", MediatorClass::Of<PollingMediator>("p"));
+    GUIManager::Call(key, true);
+    FrameLoop::Step(4);
+    const int shown = PollingMediator::frames;
+    EXPECT_GT(shown, 0);
+    FrameLoop::Step(10);
+    EXPECT_EQ(PollingMediator::frames, shown + 10);
+    GUIManager::Call(key, false);
+    FrameLoop::Step(10);
+    EXPECT_EQ(PollingMediator::frames, shown + 10) << "a closed screen is not polled";
+}
+
+TEST_F(ScreenManagerTest, DataHoldersGateShowingUntilEachIsReady) {
+    FGUIKey key = Key("First", MediatorClass::Of<GatedMediator>("g"));
+    GUIManager::Call(key, true);
+    FrameLoop::Step(4);
+    auto* mediator =
+        dynamic_cast<FGUIMediator*>(Manager().instanceMap.at(key.InstanceKey())->mediator);
+    SlowData& slow = mediator->GetDataBase<SlowData>();
+    EXPECT_EQ(slow.inits, 1);
+    EXPECT_EQ(g_calls, std::vector<std::string>{"First:init"});
+    slow.DispatchEvent("other", {}, {});
+    slow.Ready();
+    EXPECT_EQ(g_calls.size(), 1u) << "one of two holders is ready";
+    mediator->GetDataBase<DataBase>().DispatchEvent("event.init", {}, {});
+    EXPECT_EQ(g_calls.back(), "First:show");
+    slow.Ready();
+    EXPECT_EQ(g_calls.size(), 2u) << "the ready handler detached itself";
+    EXPECT_THROW(mediator->GetSubLogicView<SubLogicView>(), std::runtime_error);
 }
 
 TEST_F(ScreenManagerTest, FailuresCarryTheirTexts) {
