@@ -10,13 +10,13 @@ namespace platform::engine {
 
 // A file-system operation that failed; the text names the path and the reason.
 class FileSystemError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
 // The one door through which the game reaches files. Paths are plain UTF-8 strings.
 class FileSystem {
-  public:
+public:
     using Bytes = std::vector<std::uint8_t>;
 
     // The whole file; throws FileSystemError when it cannot be read.

@@ -17,7 +17,7 @@ int LineAt(std::string_view xml, std::ptrdiff_t offset) {
 }
 
 class Checker {
-  public:
+public:
     Checker(std::string_view xml, std::string_view name) : xml_(xml), name_(name) {}
 
     [[noreturn]] void Fail(const pugi::xml_node& node, std::string_view reason) const {
@@ -54,7 +54,7 @@ class Checker {
         }
     }
 
-  private:
+private:
     std::string_view xml_;
     std::string_view name_;
 };

@@ -13,7 +13,7 @@ namespace platform::l10n {
 // A translation document that is not well-formed XML or not in the expected shape; the text
 // names the document and the line.
 class TranslationDocumentError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
@@ -30,7 +30,7 @@ class TranslationDocumentError : public std::runtime_error {
 // Every package, component and string carries its name; a (package, component, element) triple
 // appears once.
 class TranslationDocument {
-  public:
+public:
     struct Entry {
         std::string package;
         std::string component;
@@ -57,7 +57,7 @@ class TranslationDocument {
     const std::vector<Entry>& Entries() const { return entries_; }
     std::size_t Count() const { return entries_.size(); }
 
-  private:
+private:
     static std::string Key(std::string_view package, std::string_view component,
                            std::string_view element);
 

@@ -9,7 +9,7 @@ namespace tools::tablec {
 
 // Bad input of a content tool; the text is "<file>:<line>: <reason>".
 class ContentError : public std::runtime_error {
-  public:
+public:
     ContentError(std::string_view file, int line, std::string_view reason)
         : std::runtime_error(std::string(file) + ":" + std::to_string(line) + ": " +
                              std::string(reason)),
@@ -17,7 +17,7 @@ class ContentError : public std::runtime_error {
 
     int Line() const { return line_; }
 
-  private:
+private:
     int line_;
 };
 

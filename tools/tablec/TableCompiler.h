@@ -78,7 +78,7 @@ inline bool IsValidUtf8(std::string_view text) {
 }
 
 class TableWriter {
-  public:
+public:
     void Int(std::int32_t value) {
         const auto bits = static_cast<std::uint32_t>(value);
         for (int shift = 0; shift < 32; shift += 8) {
@@ -99,7 +99,7 @@ class TableWriter {
     }
     std::vector<std::uint8_t>& Data() { return bytes_; }
 
-  private:
+private:
     std::vector<std::uint8_t> bytes_;
 };
 
