@@ -1,93 +1,181 @@
 #include "HeadlessHost.h"
 
 #include <cmath>
-#include <cstdio>
+#include <memory>
 #include <ostream>
 
-#include "platform/engine/Behaviour.h"
+#include "HostError.h"
+#include "ProfileLock.h"
+#include "RunSummary.h"
+#include "ScenarioRunner.h"
+#include "ScreenProbe.h"
+#include "app/GameBoot.h"
+#include "ui/framework/UINames.h"
+
+#include "platform/Version.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Clock.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Process.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/SceneManager.h"
+#include "platform/engine/SqlitePreferenceStore.h"
 #include "platform/engine/Time.h"
 
 namespace headless {
 
 namespace {
 
-using platform::engine::Behaviour;
-using platform::engine::Routine;
-using platform::engine::WaitForSeconds;
+using platform::engine::FrameLoop;
 
-// Counts frames and ticks a routine, drawing from the seeded generator on each tick.
-class DemoBehaviour : public Behaviour {
-public:
-    int updates = 0;
-    int ticks = 0;
-    int randomSum = 0;
+// Seconds a requested hall is given to come up before the run goes on regardless.
+constexpr double kHallShowSeconds = 5.0;
 
-    void Start() override { StartRoutine(Tick()); }
-    void Update() override { ++updates; }
-
-private:
-    Routine Tick() {
-        for (;;) {
-            co_await WaitForSeconds{0.5f};
-            ++ticks;
-            randomSum += platform::engine::Random::Range(0, 100);
-        }
-    }
-};
+int FrameLimit(double seconds) {
+    const double frames = std::ceil(seconds / FrameLoop::frameDelta()) * 10.0 + 10.0;
+    return frames < 2e9 ? static_cast<int>(frames) : 2'000'000'000;
+}
 
 }  // namespace
 
-RunSummary HeadlessHost::RunDemo(const RunOptions& options) {
-    using platform::engine::FrameLoop;
-    platform::engine::Process::Reset();
-    platform::engine::Random::InitState(static_cast<int>(options.seed));
-    FrameLoop::SetFrameDelta(options.frameDelta);
+void HeadlessHost::Start(const HostOptions& options) {
+    using namespace platform::engine;
+    Process::Reset();
 
-    platform::engine::SceneManager::RegisterBuilder("Demo", [] {
-        platform::engine::GameObject::Create("Demo")->AddComponent<DemoBehaviour>();
-    });
-    platform::engine::SceneManager::LoadScene("Demo");
-
-    // Game seconds, with a frame limit so a frozen game (time scale 0) cannot hang the run:
-    // ten times the frames the run takes at normal speed.
-    const double frames = std::ceil(options.seconds / options.frameDelta) * 10.0 + 10.0;
-    const int limit = frames < 2e9 ? static_cast<int>(frames) : 2'000'000'000;
-    FrameLoop::RunForGameTime(options.seconds, limit);
-
-    RunSummary summary;
-    summary.frames = FrameLoop::framesStepped();
-    summary.gameTime = platform::engine::Time::timeAsDouble();
-    summary.realTime = platform::engine::Time::realtimeSinceStartupAsDouble();
-    summary.routinesResumed = FrameLoop::routinesResumed();
-    if (auto* demo = platform::engine::Object::FindObjectOfType<DemoBehaviour>()) {
-        summary.demoUpdates = demo->updates;
-        summary.demoTicks = demo->ticks;
-        summary.demoRandomSum = demo->randomSum;
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.assets, error)) {
+        throw HostError("no asset folder at " + options.assets.string() +
+                        " (build the content, or pass --assets)");
     }
-    platform::engine::Process::Reset();
-    return summary;
+    std::filesystem::create_directories(options.profile, error);
+    if (error) {
+        throw HostError("cannot create the profile folder " + options.profile.string() + ": " +
+                        error.message());
+    }
+    try {
+        Clock::SetLocalZone(options.timeZone);
+    } catch (const TimeZoneError& zoneError) {
+        throw HostError(zoneError.what());
+    }
+    if (options.now) {
+        options.now->ApplyToClock();
+    }
+    Random::InitState(static_cast<int>(options.seed));
+    FrameLoop::SetFrameDelta(options.frameDelta);
+    Application::SetPersistentDataPath(options.profile.string());
+    PlayerPrefs::Install(std::make_shared<SqlitePreferenceStore>(options.profile));
+
+    GameBoot::Options boot;
+    boot.assetRoot = options.assets.string();
+    boot.language = options.language;
+    GameBoot::Prepare(boot);
 }
 
-void HeadlessHost::Print(const RunSummary& s, std::ostream& out) {
-    char line[256];
-    std::snprintf(line, sizeof line, "frames stepped: %lld\n", s.frames);
-    out << line;
-    std::snprintf(line, sizeof line, "game time: %.3f s\n", s.gameTime);
-    out << line;
-    std::snprintf(line, sizeof line, "real time: %.3f s\n", s.realTime);
-    out << line;
-    std::snprintf(line, sizeof line, "demo updates: %d\n", s.demoUpdates);
-    out << line;
-    std::snprintf(line, sizeof line, "demo ticks: %d (random sum %d)\n", s.demoTicks,
-                  s.demoRandomSum);
-    out << line;
-    std::snprintf(line, sizeof line, "routines resumed: %lld\n", s.routinesResumed);
-    out << line;
+bool HeadlessHost::RunToHall(double timeoutSeconds) {
+    const double end = platform::engine::Time::timeAsDouble() + timeoutSeconds;
+    return FrameLoop::RunUntil(
+               [end] {
+                   return GameBoot::HallOpened() || platform::engine::Time::timeAsDouble() >= end;
+               },
+               FrameLimit(timeoutSeconds)) &&
+           GameBoot::HallOpened();
+}
+
+int HeadlessHost::Run(const HostOptions& options, std::ostream& out, std::ostream& err) {
+    std::unique_ptr<ProfileLock> lock;
+    try {
+        lock = std::make_unique<ProfileLock>(options.profile);
+    } catch (const HostError& error) {
+        err << "waveshot: " << error.what() << "\n";
+        return 1;
+    }
+    const int status = Play(options, out, err);
+    // Tear the game down (closing the preference database) while the statics it uses are
+    // still alive, and before the profile is let go.
+    platform::engine::Process::Reset();
+    return status;
+}
+
+int HeadlessHost::Play(const HostOptions& options, std::ostream& out, std::ostream& err) {
+    using namespace platform::engine;
+    // The whole script is read first, so a typo stops the run before the game starts.
+    ScenarioRunner runner(out);
+    if (!options.script.empty() && !runner.LoadFile(options.script)) {
+        err << "waveshot: " << runner.error() << "\n";
+        return 1;
+    }
+    try {
+        Start(options);
+    } catch (const std::exception& error) {
+        err << "waveshot: " << error.what() << "\n";
+        return 1;
+    }
+    Debug::SetEcho(true, LogLevel::Warning);
+
+    out << "waveshot " << platform::kVersion << "\n";
+    out << "profile: " << options.profile.string() << "\n";
+    out << "seed: " << options.seed << "\n";
+    out << "language: " << ToString(options.language) << "\n";
+    out << "clock: " << IsoTime::Format(Clock::LocalNow()) << " " << Clock::LocalZone().Rule()
+        << "\n";
+    out.flush();
+
+    RunSummary summary;
+    bool opened = false;
+    try {
+        opened = RunToHall(options.hallTimeout);
+    } catch (const std::exception& error) {
+        err << "waveshot: start-up threw: " << error.what() << "\n";
+    }
+    summary = RunSummary::Collect();
+    if (opened) {
+        summary.hallGameTime = Time::timeAsDouble();
+        summary.hallFrame = FrameLoop::framesStepped();
+    }
+    // Flushed at once: the start-up benchmark times the run up to this line.
+    summary.PrintHall(out);
+    out.flush();
+    if (!opened) {
+        summary.Print(out);
+        err << "waveshot: the hall did not open; see the errors above\n";
+        return 1;
+    }
+
+    // The view follows the request once its package has loaded; let it come up, so that the
+    // summary and the script see the hall a player sees.
+    int status = 0;
+    try {
+        FrameLoop::RunUntil([] { return ScreenProbe::IsShown(UINames::HALL_UI); },
+                            FrameLimit(kHallShowSeconds));
+    } catch (const std::exception& error) {
+        err << "waveshot: the game threw: " << error.what() << "\n";
+        status = 1;
+    }
+    if (status == 0 && !options.script.empty()) {
+        if (runner.Run()) {
+            out << "script: " << options.script.filename().string() << ": " << runner.commandsRun()
+                << " commands passed\n";
+        } else {
+            err << "waveshot: " << runner.error() << "\n";
+            status = 1;
+        }
+    }
+    if (status == 0 && options.seconds > 0.0) {
+        try {
+            FrameLoop::RunForGameTime(options.seconds, FrameLimit(options.seconds));
+        } catch (const std::exception& error) {
+            err << "waveshot: the game threw: " << error.what() << "\n";
+            status = 1;
+        }
+    }
+
+    RunSummary end = RunSummary::Collect();
+    end.hallGameTime = summary.hallGameTime;
+    end.hallFrame = summary.hallFrame;
+    end.Print(out);
+    out.flush();
+    return status;
 }
 
 }  // namespace headless

@@ -1,35 +1,30 @@
 #pragma once
 
-#include <cstdint>
 #include <iosfwd>
-#include <string>
+
+#include "HostOptions.h"
 
 namespace headless {
 
-struct RunOptions {
-    double seconds = 5.0;
-    std::uint32_t seed = 20260101;
-    double frameDelta = 1.0 / 60.0;
-};
-
-struct RunSummary {
-    long long frames = 0;
-    double gameTime = 0.0;
-    double realTime = 0.0;
-    long long routinesResumed = 0;
-    int demoUpdates = 0;
-    int demoTicks = 0;
-    int demoRandomSum = 0;
-};
-
-// The headless host: a deterministic frame loop with nothing but the engine. Runs start from a
-// freshly reset process, so two runs with the same options print the same thing.
+// The game without a display, on deterministic frames: a fresh process state, the device as the
+// options describe it (profile folder and its preference database, clock and zone, language,
+// seed), the game booted from its first scene.
 class HeadlessHost {
 public:
-    // Runs an empty scene with one demo behaviour (an Update counter and a routine that ticks
-    // every half second of game time) for `options.seconds` of game time.
-    static RunSummary RunDemo(const RunOptions& options);
-    static void Print(const RunSummary& summary, std::ostream& out);
+    // Resets the process, sets up the device and asks for the first scene without stepping a
+    // frame. Throws HostError for a bad profile, asset folder or zone, and PreferenceStoreError
+    // for a preference database that cannot be read (left as it was).
+    static void Start(const HostOptions& options);
+    // Steps frames until the hall has been asked open, for at most `timeoutSeconds` of game
+    // time (and ten times the frames that takes, should the game be frozen). Whether it opened.
+    static bool RunToHall(double timeoutSeconds);
+
+    // `waveshot run`: Start, RunToHall, the script, the extra seconds, the summary. Returns the
+    // exit status: 0, or 1 when start-up halted, the script failed or the host could not start.
+    static int Run(const HostOptions& options, std::ostream& out, std::ostream& err);
+
+private:
+    static int Play(const HostOptions& options, std::ostream& out, std::ostream& err);
 };
 
 }  // namespace headless

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "IsoTime.h"
+
+#include "platform/engine/Random.h"
+#include "platform/engine/SystemLanguage.h"
+
+namespace headless {
+
+// What `waveshot run` is told on its command line.
+struct HostOptions {
+    // The player's folder: the preference database and the game's own files.
+    std::filesystem::path profile;
+    // The compiled content folder.
+    std::filesystem::path assets;
+    std::uint32_t seed = static_cast<std::uint32_t>(platform::engine::Random::kDefaultSeed);
+    platform::engine::SystemLanguage language = platform::engine::SystemLanguage::English;
+    // The device clock at launch: unset keeps the engine's fixed default start, so runs repeat.
+    std::optional<IsoTime> now;
+    // POSIX TZ rule of the device's zone.
+    std::string timeZone = "UTC0";
+    // A scenario script to play once the hall has opened.
+    std::filesystem::path script;
+    // Game seconds to go on running after the hall (and the script).
+    double seconds = 0.0;
+    // Game seconds of start-up after which the run gives up waiting for the hall.
+    double hallTimeout = 60.0;
+    // Real seconds per frame.
+    double frameDelta = 1.0 / 60.0;
+};
+
+}  // namespace headless

@@ -1,0 +1,235 @@
+#include "ScenarioRunner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "ElementPath.h"
+#include "PreferenceText.h"
+#include "ScenarioError.h"
+#include "ScenarioScript.h"
+#include "ui/framework/GUIManager.h"
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/uikit/Element.h"
+#include "platform/uikit/UIDriver.h"
+
+namespace headless {
+
+namespace {
+
+using Kind = ScenarioCommand::Kind;
+using platform::engine::FrameLoop;
+
+std::string Quote(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string SecondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
+// Frames that `seconds` of real time take at the loop's step, at least one.
+int FramesFor(double seconds) {
+    const double frames = std::ceil(seconds / FrameLoop::frameDelta() - 1e-9);
+    return frames < 1.0 ? 1 : frames > 2e9 ? 2'000'000'000 : static_cast<int>(frames);
+}
+
+void WaitGameSeconds(double seconds) {
+    if (seconds <= 0.0) {
+        return;
+    }
+    // A frozen game (time scale 0) must not hang the script: it gets ten times the frames the
+    // wait takes at normal speed, then the wait fails.
+    const double limit = std::ceil(seconds / FrameLoop::frameDelta()) * 10.0 + 10.0;
+    const double start = platform::engine::Time::timeAsDouble();
+    FrameLoop::RunForGameTime(seconds, limit < 2e9 ? static_cast<int>(limit) : 2'000'000'000);
+    const double passed = platform::engine::Time::timeAsDouble() - start;
+    if (passed + 1e-6 < seconds) {
+        throw ScenarioError("expected " + SecondsText(seconds) + " s of game time to pass, found " +
+                            SecondsText(passed) + " s at time scale " +
+                            SecondsText(platform::engine::Time::timeScale()) +
+                            " (wait-real waits while the game is frozen)");
+    }
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(std::ostream& out) : out_(out) {}
+
+bool ScenarioRunner::Load(std::istream& in, const std::string& name) {
+    name_ = name;
+    commands_.clear();
+    error_.clear();
+    try {
+        commands_ = ScenarioScript::Parse(in, name);
+    } catch (const ScenarioError& error) {
+        error_ = error.what();
+        return false;
+    }
+    return true;
+}
+
+bool ScenarioRunner::LoadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        name_ = file.filename().string();
+        commands_.clear();
+        error_ = "cannot open the script " + file.string();
+        return false;
+    }
+    return Load(in, file.filename().string());
+}
+
+bool ScenarioRunner::Run() {
+    commandsRun_ = 0;
+    error_.clear();
+    for (const ScenarioCommand& command : commands_) {
+        try {
+            Execute(command);
+        } catch (const ScenarioError& error) {
+            error_ = name_ + ":" + std::to_string(command.line) + ": " + command.text + ": " +
+                     error.what();
+            return false;
+        } catch (const std::exception& error) {
+            // The game threw inside a frame or a click: report it as this line's failure.
+            error_ = name_ + ":" + std::to_string(command.line) + ": " + command.text +
+                     ": the game threw: " + error.what();
+            return false;
+        }
+        ++commandsRun_;
+    }
+    return true;
+}
+
+void ScenarioRunner::Execute(const ScenarioCommand& command) {
+    switch (command.kind) {
+        case Kind::Wait:
+            WaitGameSeconds(command.number);
+            break;
+        case Kind::WaitReal:
+            if (command.number > 0.0) {
+                FrameLoop::RunFor(command.number);
+            }
+            break;
+        case Kind::Step:
+            FrameLoop::Step(static_cast<int>(command.number));
+            break;
+        case Kind::Tap: {
+            platform::uikit::Element& element = ElementPath::Resolve(command.subject);
+            const std::string why = platform::uikit::UIDriver::WhyUnreachable(element);
+            if (!why.empty()) {
+                throw ScenarioError("expected an element a player can tap, found: " + why);
+            }
+            platform::uikit::UIDriver::Click(element);
+            break;
+        }
+        case Kind::Back:
+            // Down in one frame, up in the next: the game reads the release.
+            platform::engine::Input::TapKey(platform::engine::KeyCode::Escape);
+            FrameLoop::Step(2);
+            break;
+        case Kind::ExpectOpen:
+        case Kind::ExpectClosed: {
+            const bool wanted = command.kind == Kind::ExpectOpen;
+            const bool open = GUIManager::isOpen(*command.screen);
+            if (open != wanted) {
+                throw ScenarioError(std::string("expected the screen ") +
+                                    (wanted ? "open" : "closed") + ", found it " +
+                                    (open ? "open" : "closed"));
+            }
+            break;
+        }
+        case Kind::UntilOpen:
+        case Kind::UntilClosed: {
+            const bool wanted = command.kind == Kind::UntilOpen;
+            const UIKey& key = *command.screen;
+            const bool reached =
+                FrameLoop::RunUntil([&key, wanted] { return GUIManager::isOpen(key) == wanted; },
+                                    FramesFor(command.number));
+            if (!reached) {
+                throw ScenarioError(std::string("expected the screen ") +
+                                    (wanted ? "open" : "closed") + " within " +
+                                    SecondsText(command.number) + " s, found it still " +
+                                    (wanted ? "closed" : "open"));
+            }
+            break;
+        }
+        case Kind::UntilShown: {
+            const std::string& path = command.subject;
+            std::string why;
+            const bool shown = FrameLoop::RunUntil(
+                [&path, &why] {
+                    try {
+                        why = platform::uikit::UIDriver::WhyUnreachable(ElementPath::Resolve(path));
+                    } catch (const ScenarioError& error) {
+                        why = error.what();
+                    }
+                    return why.empty();
+                },
+                FramesFor(command.number));
+            if (!shown) {
+                throw ScenarioError("expected an element a player can tap within " +
+                                    SecondsText(command.number) + " s, found: " + why);
+            }
+            break;
+        }
+        case Kind::ExpectText: {
+            const platform::uikit::Element& element = ElementPath::Resolve(command.subject);
+            const std::string text = element.text();
+            if (text != command.value) {
+                throw ScenarioError("expected the text " + Quote(command.value) + ", found " +
+                                    Quote(text));
+            }
+            break;
+        }
+        case Kind::ExpectScene: {
+            const std::string scene = platform::engine::SceneManager::GetActiveScene().name();
+            if (scene != command.subject) {
+                throw ScenarioError("expected the active scene " + Quote(command.subject) +
+                                    ", found " + Quote(scene));
+            }
+            break;
+        }
+        case Kind::ExpectPref: {
+            const auto value = platform::engine::PlayerPrefs::Store().Get(command.subject);
+            if (!value) {
+                throw ScenarioError("expected " + command.subject + "=" + command.value +
+                                    ", found no such key");
+            }
+            const std::string text = PreferenceText::Format(*value);
+            if (text != command.value) {
+                throw ScenarioError("expected " + command.subject + "=" + command.value +
+                                    ", found " + command.subject + "=" + text);
+            }
+            break;
+        }
+        case Kind::ExpectQuit:
+            if (!platform::engine::Application::quitRequested()) {
+                throw ScenarioError("expected the game to have asked to quit, found it running");
+            }
+            break;
+        case Kind::Clock:
+            command.time->ApplyToClock();
+            break;
+        case Kind::TimeZone:
+            platform::engine::Clock::SetLocalZone(command.subject);
+            break;
+        case Kind::Prefs:
+            for (const auto& [key, value] : platform::engine::PlayerPrefs::Store().Entries()) {
+                out_ << key << "=" << PreferenceText::Format(value) << "\n";
+            }
+            out_.flush();
+            break;
+    }
+}
+
+}  // namespace headless

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ScenarioCommand.h"
+
+namespace headless {
+
+// Plays a scenario script against the running game: frames are stepped on the engine's frame
+// loop, taps go through the UI toolkit's driver (which refuses hidden or off-stage elements),
+// screens are checked through the screen manager. The game must have been started (see
+// HeadlessHost::Start); the runner never resets the process.
+//
+//   ScenarioRunner runner(std::cout);
+//   if (!runner.LoadFile("tests/scenarios/boot_to_hall.txt") || !runner.Run()) {
+//       std::cerr << runner.error() << "\n";
+//   }
+//
+// A failure names the script, the line, the command, what was expected and what was found:
+//   boot_to_hall.txt:7: expect-open GAMESETTING_UI: expected the screen open, found it closed
+class ScenarioRunner {
+public:
+    explicit ScenarioRunner(std::ostream& out);
+
+    // Reads and checks the whole script; false with error() at the first bad line.
+    bool Load(std::istream& in, const std::string& name);
+    bool LoadFile(const std::filesystem::path& file);
+
+    // Runs the loaded commands in order; false with error() at the first failed expectation
+    // or exception from the game, leaving the game as it was then.
+    bool Run();
+
+    const std::string& error() const { return error_; }
+    // Commands that completed during Run.
+    int commandsRun() const { return commandsRun_; }
+
+private:
+    void Execute(const ScenarioCommand& command);
+
+    std::ostream& out_;
+    std::string name_;
+    std::vector<ScenarioCommand> commands_;
+    std::string error_;
+    int commandsRun_ = 0;
+};
+
+}  // namespace headless

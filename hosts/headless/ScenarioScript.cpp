@@ -1,0 +1,294 @@
+#include "ScenarioScript.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "ElementPath.h"
+#include "ScenarioError.h"
+#include "ScreenNames.h"
+
+#include "platform/engine/TimeZone.h"
+
+namespace headless {
+
+namespace {
+
+using Kind = ScenarioCommand::Kind;
+
+struct Token {
+    std::string value;
+    std::size_t begin = 0;  // offset of the token in the line
+    bool quoted = false;
+};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::string Trim(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsBlank(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && IsBlank(text[end - 1])) {
+        --end;
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::vector<Token> Tokenize(const std::string& line) {
+    std::vector<Token> tokens;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        if (IsBlank(line[pos])) {
+            ++pos;
+            continue;
+        }
+        Token token;
+        token.begin = pos;
+        if (line[pos] == '"') {
+            token.quoted = true;
+            ++pos;
+            bool closed = false;
+            while (pos < line.size()) {
+                const char c = line[pos++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && pos < line.size() && (line[pos] == '"' || line[pos] == '\\')) {
+                    token.value += line[pos++];
+                } else {
+                    token.value += c;
+                }
+            }
+            if (!closed) {
+                throw ScenarioError("unterminated quoted argument");
+            }
+            if (pos < line.size() && !IsBlank(line[pos])) {
+                throw ScenarioError("a blank must follow a quoted argument");
+            }
+        } else {
+            while (pos < line.size() && !IsBlank(line[pos])) {
+                token.value += line[pos++];
+            }
+        }
+        tokens.push_back(std::move(token));
+    }
+    return tokens;
+}
+
+struct Syntax {
+    const char* name;
+    Kind kind;
+    const char* usage;
+};
+
+constexpr Syntax kCommands[] = {
+    {"wait", Kind::Wait, "wait SECONDS"},
+    {"wait-real", Kind::WaitReal, "wait-real SECONDS"},
+    {"step", Kind::Step, "step FRAMES"},
+    {"tap", Kind::Tap, "tap PATH"},
+    {"back", Kind::Back, "back"},
+    {"expect-open", Kind::ExpectOpen, "expect-open SCREEN"},
+    {"expect-closed", Kind::ExpectClosed, "expect-closed SCREEN"},
+    {"until-open", Kind::UntilOpen, "until-open SCREEN [MAX-SECONDS]"},
+    {"until-closed", Kind::UntilClosed, "until-closed SCREEN [MAX-SECONDS]"},
+    {"until-shown", Kind::UntilShown, "until-shown PATH [MAX-SECONDS]"},
+    {"expect-text", Kind::ExpectText, "expect-text PATH TEXT"},
+    {"expect-scene", Kind::ExpectScene, "expect-scene NAME"},
+    {"expect-pref", Kind::ExpectPref, "expect-pref KEY VALUE"},
+    {"expect-quit", Kind::ExpectQuit, "expect-quit"},
+    {"clock", Kind::Clock, "clock ISO-TIME"},
+    {"tz", Kind::TimeZone, "tz POSIX-RULE"},
+    {"prefs", Kind::Prefs, "prefs"},
+};
+
+// Until-open/-closed give up after this many seconds unless told otherwise.
+constexpr double kDefaultUntilSeconds = 30.0;
+// A bound on waits, so a typo cannot hang a run for days of simulated frames.
+constexpr double kMaxSeconds = 24.0 * 3600.0;
+
+double Seconds(const std::string& text) {
+    double value = 0.0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || !std::isfinite(value) || value < 0.0 ||
+        value > kMaxSeconds) {
+        throw ScenarioError("\"" + text + "\" is not a number of seconds from 0 to 86400");
+    }
+    return value;
+}
+
+int Frames(const std::string& text) {
+    int value = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || value < 1 || value > 10'000'000) {
+        throw ScenarioError("\"" + text + "\" is not a number of frames from 1 to 10000000");
+    }
+    return value;
+}
+
+const UIKey& Screen(const std::string& name) {
+    const UIKey* key = ScreenNames::Find(name);
+    if (key == nullptr) {
+        throw ScenarioError("unknown screen \"" + name + "\" (screens: " + ScreenNames::List() +
+                            ")");
+    }
+    return *key;
+}
+
+std::string Path(const std::string& path) {
+    if (!ElementPath::IsWellFormed(path)) {
+        throw ScenarioError("bad element path \"" + path +
+                            "\": write a layer id and child names separated by '/'");
+    }
+    return path;
+}
+
+// The rest of the line from token `index`: one quoted text, or the raw text as written.
+std::string Rest(const std::string& line, const std::vector<Token>& tokens, std::size_t index) {
+    if (tokens[index].quoted) {
+        if (tokens.size() != index + 1) {
+            throw ScenarioError("nothing may follow the quoted text");
+        }
+        return tokens[index].value;
+    }
+    return Trim(std::string_view(line).substr(tokens[index].begin));
+}
+
+}  // namespace
+
+const char* ScenarioScript::CommandList() {
+    return "wait, wait-real, step, tap, back, expect-open, expect-closed, until-open, "
+           "until-closed, until-shown, expect-text, expect-scene, expect-pref, expect-quit, clock, "
+           "tz, prefs";
+}
+
+ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
+    const std::vector<Token> tokens = Tokenize(line);
+    if (tokens.empty()) {
+        throw ScenarioError("empty command");
+    }
+    const Syntax* syntax = nullptr;
+    for (const Syntax& candidate : kCommands) {
+        if (!tokens[0].quoted && tokens[0].value == candidate.name) {
+            syntax = &candidate;
+        }
+    }
+    if (syntax == nullptr) {
+        throw ScenarioError("unknown command \"" + tokens[0].value +
+                            "\" (commands: " + CommandList() + ")");
+    }
+
+    ScenarioCommand command;
+    command.kind = syntax->kind;
+    command.text = Trim(line);
+    const std::size_t arguments = tokens.size() - 1;
+    auto expect = [&](std::size_t least, std::size_t most) {
+        if (arguments < least || arguments > most) {
+            throw ScenarioError(std::string("usage: ") + syntax->usage);
+        }
+    };
+
+    switch (command.kind) {
+        case Kind::Wait:
+        case Kind::WaitReal:
+            expect(1, 1);
+            command.number = Seconds(tokens[1].value);
+            break;
+        case Kind::Step:
+            expect(1, 1);
+            command.number = Frames(tokens[1].value);
+            break;
+        case Kind::Tap:
+            expect(1, 1);
+            command.subject = Path(tokens[1].value);
+            break;
+        case Kind::Back:
+        case Kind::ExpectQuit:
+        case Kind::Prefs:
+            expect(0, 0);
+            break;
+        case Kind::ExpectOpen:
+        case Kind::ExpectClosed:
+            expect(1, 1);
+            command.screen = &Screen(tokens[1].value);
+            break;
+        case Kind::UntilOpen:
+        case Kind::UntilClosed:
+            expect(1, 2);
+            command.screen = &Screen(tokens[1].value);
+            command.number = arguments == 2 ? Seconds(tokens[2].value) : kDefaultUntilSeconds;
+            break;
+        case Kind::UntilShown:
+            expect(1, 2);
+            command.subject = Path(tokens[1].value);
+            command.number = arguments == 2 ? Seconds(tokens[2].value) : kDefaultUntilSeconds;
+            break;
+        case Kind::ExpectText:
+            expect(2, static_cast<std::size_t>(-1));
+            command.subject = Path(tokens[1].value);
+            command.value = Rest(line, tokens, 2);
+            break;
+        case Kind::ExpectPref:
+            expect(2, static_cast<std::size_t>(-1));
+            command.subject = tokens[1].value;
+            command.value = Rest(line, tokens, 2);
+            break;
+        case Kind::ExpectScene:
+            expect(1, 1);
+            command.subject = tokens[1].value;
+            break;
+        case Kind::Clock:
+            expect(1, 1);
+            command.time = IsoTime::Parse(tokens[1].value);
+            if (!command.time) {
+                throw ScenarioError("\"" + tokens[1].value +
+                                    "\" is not an ISO-8601 time (2026-03-14T08:30:00, optionally "
+                                    "with Z or +08:00)");
+            }
+            break;
+        case Kind::TimeZone:
+            expect(1, 1);
+            try {
+                (void)platform::engine::TimeZone::Parse(tokens[1].value);
+            } catch (const platform::engine::TimeZoneError& error) {
+                throw ScenarioError(error.what());
+            }
+            command.subject = tokens[1].value;
+            break;
+    }
+    return command;
+}
+
+std::vector<ScenarioCommand> ScenarioScript::Parse(std::istream& in, const std::string& name) {
+    std::vector<ScenarioCommand> commands;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const std::string trimmed = Trim(line);
+        if (trimmed.empty() || trimmed[0] == '#') {
+            continue;
+        }
+        try {
+            ScenarioCommand command = ParseLine(line);
+            command.line = number;
+            commands.push_back(std::move(command));
+        } catch (const ScenarioError& error) {
+            throw ScenarioError(name + ":" + std::to_string(number) + ": " + trimmed + ": " +
+                                error.what());
+        }
+    }
+    if (in.bad()) {
+        throw ScenarioError(name + ": cannot be read");
+    }
+    return commands;
+}
+
+}  // namespace headless

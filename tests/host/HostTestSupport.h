@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "hosts/headless/HeadlessHost.h"
+#include "hosts/headless/HostOptions.h"
+
+// A fresh folder under the temporary folder, removed with its contents at the end.
+class TempProfile {
+public:
+    TempProfile() {
+        static std::atomic<int> counter{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("waveshot-host-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempProfile() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempProfile(const TempProfile&) = delete;
+    TempProfile& operator=(const TempProfile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The game booted on a temporary profile, up to the frame that asked the hall open.
+class BootedGameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        options.profile = profile.path();
+        options.assets = WAVESHOT_ASSET_DIR;
+        headless::HeadlessHost::Start(options);
+        ASSERT_TRUE(headless::HeadlessHost::RunToHall(options.hallTimeout));
+    }
+
+    TempProfile profile;
+    headless::HostOptions options;
+};
