@@ -29,44 +29,8 @@ void GUIInitiator::startup(const std::any& /*data*/) {
     AttachLoader();
 }
 
-void GUIInitiator::OnLoaderComplete(const AddressLoader::Assets& result,
-                                    const std::any& /*callBackData*/) {
+void GUIInitiator::Install(const AddressLoader::Assets& result) {
     platform::uikit::Package::AddPackage("Assets/FGUI/Res/Loding", result);
     LoadingView::Init(FGUILoadingData{"Loding", "Loding", std::string(LayerIDS::Loading)});
     LoadingView::Show(0);
-    loaderCompleteHandler.Raise();
-}
-
-GUIInitiator::~GUIInitiator() {
-    if (__loader) {
-        __loader->loaderCompleteHandler.Remove(
-            AddressLoader::LoaderComplete::Bind<&GUIInitiator::OnLoaderComplete>(this));
-        __loader->loaderProgressHandler.Remove(
-            AddressLoader::LoaderProgress::Bind<&GUIInitiator::OnLoaderProgress>(this));
-        __loader->loaderErrorHandler.Remove(
-            AddressLoader::LoaderError::Bind<&GUIInitiator::OnLoaderError>(this));
-    }
-}
-
-void GUIInitiator::StartLoad() {
-    __loader->Load(assets, {});
-}
-
-void GUIInitiator::OnLoaderProgress(float progress) {
-    loaderProgressHandler.Raise(progress);
-}
-
-void GUIInitiator::OnLoaderError(const std::string& msg) {
-    loaderErrorHandler.Raise(msg);
-}
-
-void GUIInitiator::AttachLoader() {
-    assetCount = static_cast<int>(assets.size());
-    __loader = AddressLoader::Create();
-    __loader->loaderCompleteHandler.Add(
-        AddressLoader::LoaderComplete::Bind<&GUIInitiator::OnLoaderComplete>(this));
-    __loader->loaderProgressHandler.Add(
-        AddressLoader::LoaderProgress::Bind<&GUIInitiator::OnLoaderProgress>(this));
-    __loader->loaderErrorHandler.Add(
-        AddressLoader::LoaderError::Bind<&GUIInitiator::OnLoaderError>(this));
 }

@@ -1,28 +1,17 @@
 #pragma once
 
 #include <any>
-#include <memory>
 #include <string>
 
-#include "app/AddressLoader.h"
-#include "app/BaseInitiator.h"
+#include "app/AddressInitiator.h"
 
 // Sets up the UI toolkit (text outline, component bindings, the nine layers) when started,
 // then loads the loading-screen package, registers it and shows the loading screen.
-class GUIInitiator : public BaseInitiator {
+class GUIInitiator : public AddressInitiator {
 public:
-    ~GUIInitiator() override;
-
     void startup(const std::any& data) override;
-    void StartLoad() override;
     std::string getName() const override { return "GUIInitiator"; }
 
-    std::shared_ptr<AddressLoader> __loader;
-
-private:
-    void OnLoaderComplete(const AddressLoader::Assets& result, const std::any& callBackData);
-    void OnLoaderProgress(float progress);
-    void OnLoaderError(const std::string& msg);
-    // Sizes the asset count and takes a loader with this initiator's listeners attached.
-    void AttachLoader();
+protected:
+    void Install(const AddressLoader::Assets& result) override;
 };

@@ -28,8 +28,7 @@ void LanguageInitiator::startup(const std::any& /*data*/) {
     AttachLoader();
 }
 
-void LanguageInitiator::OnLoaderComplete(const AddressLoader::Assets& result,
-                                         const std::any& /*callBackData*/) {
+void LanguageInitiator::Install(const AddressLoader::Assets& result) {
     // Japanese and Portuguese read the English document; their other texts come from the
     // language table.
     const std::string_view document = UsesChineseStrings() ? "cn" : "en";
@@ -46,39 +45,4 @@ void LanguageInitiator::OnLoaderComplete(const AddressLoader::Assets& result,
     }
     platform::uikit::StringSource::Install(
         platform::l10n::TranslationDocument::Parse(text, document));
-    loaderCompleteHandler.Raise();
-}
-
-LanguageInitiator::~LanguageInitiator() {
-    if (__loader) {
-        __loader->loaderCompleteHandler.Remove(
-            AddressLoader::LoaderComplete::Bind<&LanguageInitiator::OnLoaderComplete>(this));
-        __loader->loaderProgressHandler.Remove(
-            AddressLoader::LoaderProgress::Bind<&LanguageInitiator::OnLoaderProgress>(this));
-        __loader->loaderErrorHandler.Remove(
-            AddressLoader::LoaderError::Bind<&LanguageInitiator::OnLoaderError>(this));
-    }
-}
-
-void LanguageInitiator::StartLoad() {
-    __loader->Load(assets, {});
-}
-
-void LanguageInitiator::OnLoaderProgress(float progress) {
-    loaderProgressHandler.Raise(progress);
-}
-
-void LanguageInitiator::OnLoaderError(const std::string& msg) {
-    loaderErrorHandler.Raise(msg);
-}
-
-void LanguageInitiator::AttachLoader() {
-    assetCount = static_cast<int>(assets.size());
-    __loader = AddressLoader::Create();
-    __loader->loaderCompleteHandler.Add(
-        AddressLoader::LoaderComplete::Bind<&LanguageInitiator::OnLoaderComplete>(this));
-    __loader->loaderProgressHandler.Add(
-        AddressLoader::LoaderProgress::Bind<&LanguageInitiator::OnLoaderProgress>(this));
-    __loader->loaderErrorHandler.Add(
-        AddressLoader::LoaderError::Bind<&LanguageInitiator::OnLoaderError>(this));
 }
