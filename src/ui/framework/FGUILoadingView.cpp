@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/Global.h"
 #include "save/GameConst.h"
 #include "ui/framework/IBannerAds.h"
 #include "ui/framework/ILayer.h"
@@ -36,7 +37,6 @@ namespace {
 
 // The bar's travel in design units; the animation rides on its leading edge.
 constexpr float kBarTravel = 849.0f;
-constexpr const char* kIconPath = "Assets/AddressableRes/ICON/";
 
 ILayer& LayerOf(const std::string& id) {
     ILayer* layer = LayerManager::GetLayer(id);
@@ -69,8 +69,8 @@ void FGUILoadingView::__createChildren() {
     }
     __tipsView = dynamic_cast<platform::uikit::Text*>(__view->GetChild("tips"));
 
-    SetupPromotionButton("Btn_Ad1", std::string(kIconPath) + "icon105-2.png", &promotionStoreUrl1);
-    SetupPromotionButton("Btn_Ad2", std::string(kIconPath) + "icon99.png", &promotionStoreUrl2);
+    SetupPromotionButton("Btn_Ad1", Global::IconPath + "icon105-2.png", &promotionStoreUrl1);
+    SetupPromotionButton("Btn_Ad2", Global::IconPath + "icon99.png", &promotionStoreUrl2);
 
     const Root& root = Root::inst();
     const float s = (root.height() / (root.width() / 1280.0f)) / 720.0f;
