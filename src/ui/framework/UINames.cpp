@@ -23,11 +23,12 @@
 
 namespace {
 
-// Screens whose own logic is not written yet run on the base mediator.
+// A key creates its screen's own mediator; screens without logic of their own use the base.
+template <typename Mediator = FGUIMediator>
 FGUIKey Screen(const char* package, std::vector<std::string> images, const char* mediator,
                std::string_view layer) {
     const std::string address = std::string("Assets/FGUI/Res/") + package;
-    return FGUIKey(address, package, std::move(images), MediatorClass::Of<FGUIMediator>(mediator),
+    return FGUIKey(address, package, std::move(images), MediatorClass::Of<Mediator>(mediator),
                    std::string(layer));
 }
 
