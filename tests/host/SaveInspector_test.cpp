@@ -1,0 +1,162 @@
+#include "hosts/headless/SaveInspector.h"
+
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "HostTestSupport.h"
+#include "hosts/headless/HostError.h"
+#include "hosts/headless/ProfileLock.h"
+
+#include "platform/engine/Process.h"
+#include "platform/engine/SqlitePreferenceStore.h"
+
+namespace {
+
+using headless::SaveFileError;
+using headless::SaveInspector;
+using platform::engine::SqlitePreferenceStore;
+using testing::HasSubstr;
+
+class SaveInspectorTest : public testing::Test {
+protected:
+    void SetUp() override {
+        platform::engine::Process::Reset();
+        SqlitePreferenceStore store(profile.path());
+        store.SetInt("PlayerMoney", 1300);
+        store.SetFloat("Sensivity", 0.25f);
+        store.SetString("weapon", "1100000001");
+        store.SetString("SelfName", "Line\nbreak");
+        store.SetInt("SavedDataVersion", 4);
+    }
+
+    std::string Show() {
+        std::ostringstream out;
+        inspector.Show(out);
+        return out.str();
+    }
+
+    TempProfile profile;
+    SaveInspector inspector{profile.path(), WAVESHOT_ASSET_DIR};
+};
+
+TEST_F(SaveInspectorTest, ShowListsTypedKeysDecodedWeaponsAndTheNextRecordWithoutWriting) {
+    const std::string text = Show();
+    EXPECT_THAT(text, HasSubstr("  PlayerMoney (int) = 1300\n"));
+    EXPECT_THAT(text, HasSubstr("  Sensivity (float) = 0.25\n"));
+    EXPECT_THAT(text, HasSubstr("  SelfName (string) = Line\\nbreak\n"));
+    EXPECT_THAT(text, HasSubstr("weapons (\"weapon\" = 1100000001):\n"));
+    EXPECT_THAT(
+        text,
+        HasSubstr(
+            "  8 Viper Rifle: owned\n  1 Combat Knife: owned\n  9 Grenade Package: not owned\n"));
+    EXPECT_THAT(text, HasSubstr("  10 Medical Package: owned\n"));
+    // The next upload bumps the version first.
+    EXPECT_THAT(
+        text,
+        HasSubstr("{\"SavedDataVersion\":5, \"Weapon\":\"1100000001\",\"PlayerMoney\":1300,"));
+
+    SqlitePreferenceStore after(profile.path());
+    EXPECT_EQ(after.Entries().size(), 5u);
+    EXPECT_EQ(after.GetInt("SavedDataVersion"), 4);
+}
+
+TEST_F(SaveInspectorTest, SetKeepsOrNamesTheTypeAndRefusesValuesThatDoNotParse) {
+    inspector.Set("PlayerMoney", "42", std::nullopt);
+    inspector.Set("NewFloat", "1e-05", SaveInspector::ValueType::Float);
+    struct Case {
+        const char* key;
+        const char* text;
+        std::optional<SaveInspector::ValueType> type;
+        const char* message;
+    };
+    const Case refused[] = {
+        {"PlayerMoney", "12abc", std::nullopt, "is not an int"},
+        {"PlayerMoney", "2147483648", std::nullopt, "is not an int"},
+        {"PlayerMoney", "", std::nullopt, "is not an int"},
+        {"Sensivity", "nan", std::nullopt, "is not a finite float"},
+        {"Sensivity", "1e39", std::nullopt, "is not a finite float"},
+        {"Missing", "1", std::nullopt, "say its type with --type"},
+        {"", "1", SaveInspector::ValueType::Int, "may not be empty"},
+    };
+    for (const Case& c : refused) {
+        try {
+            inspector.Set(c.key, c.text, c.type);
+            ADD_FAILURE() << c.key << "=" << c.text << " was stored";
+        } catch (const SaveFileError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(c.message)) << c.key << "=" << c.text;
+        }
+    }
+    SqlitePreferenceStore after(profile.path());
+    EXPECT_EQ(after.GetInt("PlayerMoney"), 42);
+    EXPECT_EQ(after.GetFloat("NewFloat"), 1e-05f);
+    EXPECT_EQ(after.GetFloat("Sensivity"), 0.25f);
+    EXPECT_FALSE(after.HasKey("Missing"));
+}
+
+TEST_F(SaveInspectorTest, ExportThenImportRestoresTheStoreExactly) {
+    const std::string exported = inspector.Export();
+    SqlitePreferenceStore(profile.path()).SetInt("PlayerMoney", 0);
+    EXPECT_TRUE(inspector.Delete("weapon"));
+    EXPECT_FALSE(inspector.Delete("weapon"));
+    inspector.Set("Extra", "x", SaveInspector::ValueType::String);
+
+    inspector.Import(exported);
+    SqlitePreferenceStore after(profile.path());
+    EXPECT_EQ(after.Entries().size(), 5u);
+    EXPECT_EQ(after.GetInt("PlayerMoney"), 1300);
+    EXPECT_EQ(after.GetFloat("Sensivity"), 0.25f);
+    EXPECT_EQ(after.GetString("weapon"), "1100000001");
+    EXPECT_EQ(after.GetString("SelfName"), "Line\nbreak");
+    EXPECT_FALSE(after.HasKey("Extra"));
+    EXPECT_EQ(inspector.Export(), exported);
+}
+
+TEST_F(SaveInspectorTest, AMalformedImportIsRefusedAndChangesNothing) {
+    const std::string before = inspector.Export();
+    auto doc = [](const std::string& entries) {
+        return R"({"format":"waveshot-prefs","version":1,"entries":[)" + entries + "]}";
+    };
+    const std::pair<std::string, const char*> refused[] = {
+        {"{", "not JSON"},
+        {"[]", "not a preference export"},
+        {R"({"format":"other","version":1,"entries":[]})", "not a preference export"},
+        {R"({"format":"waveshot-prefs","version":2,"entries":[]})", "unsupported export version"},
+        {R"({"format":"waveshot-prefs","version":1,"entries":{}})", "must be an array"},
+        {doc(R"({"key":"a","type":"int"})"), "must be an object with"},
+        {doc(R"({"key":"a","type":"int","value":1,"more":2})"), "must be an object with"},
+        {doc(R"({"key":"a","type":"int","value":1.5})"), "does not fit its type"},
+        {doc(R"({"key":"a","type":"int","value":4294967296})"), "does not fit its type"},
+        {doc(R"({"key":"a","type":"int","value":18446744073709551615})"), "does not fit its type"},
+        {doc(R"({"key":"a","type":"float","value":1e300})"), "does not fit its type"},
+        {doc(R"({"key":"a","type":"string","value":3})"), "does not fit its type"},
+        {doc(R"({"key":"a","type":"bool","value":true})"), "does not fit its type"},
+        {doc(R"({"key":"","type":"int","value":1})"), "may not be empty"},
+        {doc(R"({"key":"a","type":"int","value":1},{"key":"a","type":"int","value":2})"),
+         "appears twice"},
+        {doc(R"({"key":"a","key":"b","type":"int","value":1})"), "appears twice in one object"},
+        {std::string(SaveInspector::kMaxImportBytes + 1, ' '), "at most"},
+    };
+    for (const auto& [text, message] : refused) {
+        try {
+            inspector.Import(text);
+            ADD_FAILURE() << text.substr(0, 80) << " was imported";
+        } catch (const SaveFileError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(message)) << text.substr(0, 80);
+        }
+    }
+    EXPECT_EQ(inspector.Export(), before);
+}
+
+TEST_F(SaveInspectorTest, RefusesAMissingProfileAndOneInUse) {
+    SaveInspector missing(profile.path() / "typo", WAVESHOT_ASSET_DIR);
+    std::ostringstream out;
+    EXPECT_THROW(missing.Show(out), headless::HostError);
+    EXPECT_FALSE(std::filesystem::exists(profile.path() / "typo"));
+
+    headless::ProfileLock running(profile.path());
+    EXPECT_THROW(inspector.Set("PlayerMoney", "1", std::nullopt), headless::HostError);
+}
+
+}  // namespace
