@@ -1,0 +1,34 @@
+#include "platform/touch/TouchControl.h"
+
+#include "platform/touch/TouchInput.h"
+
+namespace platform::touch {
+
+void TouchControl::SetIgnoreTouches(bool ignore) {
+    // A finger already on the control keeps it; only new fingers are turned away.
+    ignoreTouches_ = ignore;
+}
+
+void TouchControl::OnEnable() {
+    TouchInput::Register(this);
+}
+
+void TouchControl::OnDisable() {
+    Release();
+    TouchInput::Unregister(this);
+}
+
+void TouchControl::Claim(const engine::Touch& touch) {
+    fingerId_ = touch.fingerId;
+    OnFingerDown(touch.position);
+}
+
+void TouchControl::Release() {
+    if (fingerId_ < 0) {
+        return;
+    }
+    fingerId_ = -1;
+    OnFingerUp();
+}
+
+}  // namespace platform::touch
