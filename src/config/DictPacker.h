@@ -35,14 +35,14 @@ public:
     std::vector<Record> valueList;
 
     // Indexes the file: reads the count, then each record's length and key. Bodies are not
-    // decoded. A count or length that the file cannot hold throws DictFormatException (after
-    // logging it) and leaves the packer empty.
+    // decoded. A count or length that the file cannot hold, or bytes after the last record,
+    // throw DictFormatException (after logging it) and leave the packer empty.
     virtual void SetStream(std::unique_ptr<MemoryStream> stream);
 
     Record Get(const K& id) { return ReadAt(Find(id)); }
     std::shared_ptr<const void> Get(const std::any& key) override;
 
-    // -1 yields null. A body that does not decode inside its length logs and throws
+    // -1 yields null. A body that does not decode to exactly its length logs and throws
     // DictFormatException; the record stays undecoded.
     Record ReadAt(int index) override;
 
@@ -129,6 +129,13 @@ void DictPacker<K, T>::SetStream(std::unique_ptr<MemoryStream> stream) {
             ends_.push_back(p + length);
             in.Seek(p + length);
         }
+        // Bytes after the last record mean the count is short (records would go unseen, with no
+        // other sign) or the file carries junk; both say the file is not what was compiled.
+        if (in.Remaining() > 0) {
+            in.Fail(std::to_string(in.Remaining()) + " bytes follow the last of the " +
+                        std::to_string(count) + " records the file counts",
+                    in.Position());
+        }
         valueList.resize(n);
     } catch (const std::exception& error) {
         platform::engine::Debug::LogError(error.what());
@@ -179,6 +186,13 @@ typename DictPacker<K, T>::Record DictPacker<K, T>::ReadAt(int index) {
     std::shared_ptr<T> record;
     try {
         record = reader->Read(*binaryReader);
+        // A body longer than its fields means the reader and the file disagree on the layout.
+        if (binaryReader->Position() != ends_[i]) {
+            binaryReader->Fail("record " + std::to_string(index) + " leaves " +
+                                   std::to_string(ends_[i] - binaryReader->Position()) +
+                                   " bytes of its body unread",
+                               binaryReader->Position());
+        }
     } catch (const std::exception& error) {
         binaryReader->ClearLimit();
         platform::engine::Debug::LogError(error.what());

@@ -19,6 +19,7 @@
 #include "tools/tablec/TableCompiler.h"
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/FileSystem.h"
 #include "platform/engine/Process.h"
 
 namespace {
@@ -91,9 +92,8 @@ TEST(DictTables, RecordsDecodeLazilyOnceAndInFileOrder) {
     EXPECT_THROW(DictManager::Get<ItemInfo>(9), std::logic_error);
 }
 
-TEST(DictTables, EmptyStringsExtraBodyBytesAndEnumeration) {
-    DictManager::AddConfig("ItemInfo",
-                           ItemTable({{1, 1, "", ""}, {2, 3, "grenade", "n.png"}}, /*extra*/ 6));
+TEST(DictTables, EmptyStringsAndEnumeration) {
+    DictManager::AddConfig("ItemInfo", ItemTable({{1, 1, "", ""}, {2, 3, "grenade", "n.png"}}));
     auto list = DictManager::GetList<ItemInfo>();
     ASSERT_EQ(list->Count(), 2);
     std::vector<int> keys;
@@ -220,6 +220,11 @@ TEST(DictTables, HostileFilesFailRegistrationWithTableAndOffset) {
     std::vector<std::uint8_t> lengthPastEnd = Raw({1, 40, 7});
     std::vector<std::uint8_t> secondRecordPastEnd = ItemTable({{1, 1, "a", ""}});
     secondRecordPastEnd[0] = 2;  // promises a second record that is not there
+    // One record is 29 bytes with its count: 4 + 4 (length) + 21 (body); another is 25.
+    std::vector<std::uint8_t> junkAfterLast = ItemTable({{1, 1, "a", ""}});
+    junkAfterLast.insert(junkAfterLast.end(), {0xDE, 0xAD, 0xBE});
+    std::vector<std::uint8_t> countTooSmall = ItemTable({{1, 1, "a", ""}, {2, 1, "b", ""}});
+    countTooSmall[0] = 1;  // the second record would silently go unseen
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -239,6 +244,10 @@ TEST(DictTables, HostileFilesFailRegistrationWithTableAndOffset) {
         {"second record missing", secondRecordPastEnd,
          "needs 4 bytes but only 0 are left in the "
          "file at offset"},
+        {"junk after the last record", junkAfterLast,
+         "3 bytes follow the last of the 1 records the file counts at offset 29"},
+        {"count smaller than the records", countTooSmall,
+         "25 bytes follow the last of the 1 records the file counts at offset 29"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -264,11 +273,35 @@ TEST(DictTables, HostileFilesFailRegistrationWithTableAndOffset) {
     }
 }
 
+TEST(DictTables, ShippedLanguageTableWithItsCountHalvedIsRefused) {
+    auto bytes = platform::engine::FileSystem::ReadAllBytes(
+        std::string(WAVESHOT_ASSET_DIR) + "/Assets/Config/Dict/LanguageInfo.bytes");
+    ASSERT_GE(bytes.size(), 4u);
+    TableWriter count;
+    const std::int32_t records = static_cast<std::int32_t>(
+        bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<unsigned>(bytes[3]) << 24));
+    ASSERT_GT(records, 1);
+    count.Int(records / 2);
+    std::copy(count.Data().begin(), count.Data().end(), bytes.begin());
+    DictManager::AddConfig("LanguageInfo", bytes);
+    LogCapture log;
+    try {
+        DictManager::InitPackers();
+        ADD_FAILURE() << "half the texts would load without a word";
+    } catch (const DictFormatException& error) {
+        EXPECT_THAT(error.what(), HasSubstr("Dict table LanguageInfo: "));
+        EXPECT_THAT(error.what(), HasSubstr("bytes follow the last of the " +
+                                            std::to_string(records / 2) + " records"));
+    }
+    EXPECT_EQ(DictManager::GetList<config::language::LanguageInfo>(), nullptr);
+}
+
 TEST(DictTables, MalformedBodiesFailTheLookupNotTheProcess) {
     // Record 1: a string count far past the end of its body. Record 2: a body holding only the
-    // key. Record 3: a negative string count. Record 4 is sound.
+    // key. Record 3: a negative string count. Record 4 is sound. Record 5: six bytes more than
+    // its fields.
     TableWriter file;
-    file.Int(4);
+    file.Int(5);
     const auto addBody = [&](const std::vector<std::uint8_t>& body) {
         file.Int(static_cast<std::int32_t>(body.size()));
         file.Bytes(body);
@@ -287,6 +320,7 @@ TEST(DictTables, MalformedBodiesFailTheLookupNotTheProcess) {
     negative.Int(-1);
     addBody(negative.Data());
     addBody(ItemBody({4, 1, "fine", "f.png"}));
+    addBody(ItemBody({5, 1, "spare", "s.png"}, 6));
     // A following table proves that a body never reads into its neighbour.
     DictManager::AddConfig("ItemInfo", file.Data());
 
@@ -298,6 +332,7 @@ TEST(DictTables, MalformedBodiesFailTheLookupNotTheProcess) {
         {1, "string length 1073741824 runs past the end (0 bytes left) at offset 20"},
         {2, "an int needs 4 bytes but only 0 are left in the record at offset"},
         {3, "negative string length -1 at offset"},
+        {5, "record 4 leaves 6 bytes of its body unread at offset"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
