@@ -37,6 +37,12 @@ struct State {
     std::vector<std::unique_ptr<Package>> packages;
     std::unordered_map<std::string, std::shared_ptr<const Texture>, StringHash, std::equal_to<>>
         textures;
+    // The outermost item being built and the elements built for it so far; nested creations
+    // (list entries built from the pool) count against the same budget.
+    int buildsActive = 0;
+    int builtElements = 0;
+    const Package* buildingPackage = nullptr;
+    const ItemData* buildingItem = nullptr;
     State() {
         engine::Process::OnReset([this] {
             packages.clear();
@@ -253,7 +259,28 @@ std::shared_ptr<Element> Package::Create(std::string_view itemName) const {
 }
 
 std::shared_ptr<Element> Package::Create(const ItemData& item) const {
+    State& state = S();
+    if (state.buildsActive == 0) {
+        state.builtElements = 0;
+        state.buildingPackage = this;
+        state.buildingItem = &item;
+    }
+    struct Active {
+        State& state;
+        explicit Active(State& s) : state(s) { ++state.buildsActive; }
+        ~Active() { --state.buildsActive; }
+    } active(state);
     return Build(item, 0);
+}
+
+void Package::CountBuiltElement() {
+    State& state = S();
+    if (state.buildsActive > 0 && ++state.builtElements > kMaxBuiltElements) {
+        throw UIError("Item \"" + state.buildingItem->name + "\" of package \"" +
+                      state.buildingPackage->name() + "\" builds more than " +
+                      std::to_string(kMaxBuiltElements) +
+                      " elements (its nested items and list entries multiply); refused");
+    }
 }
 
 void Package::ThrowWrongClass(std::string_view packageName, std::string_view itemName,
@@ -276,6 +303,9 @@ std::shared_ptr<Element> Package::Build(const ItemData& item, int depth) const {
     if (depth > kMaxDepth) {
         throw UIError("Item \"" + item.name + "\" of package \"" + name() +
                       "\" is nested too deeply (does it contain itself?)");
+    }
+    if (item.type != ItemType::Sound && item.type != ItemType::Atlas) {
+        CountBuiltElement();
     }
     std::shared_ptr<Element> element;
     switch (item.type) {
@@ -367,6 +397,12 @@ std::shared_ptr<Element> Package::BuildPart(const ItemData& owner, const PartDat
         return authored;
     };
 
+    // A part built from an item is counted by that item's build.
+    if (part.itemUrl.empty() ||
+        (part.kind != ElementKind::Component && part.kind != ElementKind::Button &&
+         part.kind != ElementKind::ProgressBar && part.kind != ElementKind::Slider)) {
+        CountBuiltElement();
+    }
     std::shared_ptr<Element> element;
     switch (part.kind) {
         case ElementKind::Component:

@@ -80,6 +80,10 @@ public:
     const ItemData* FindItem(std::string_view itemName) const {
         return data_.FindItemByName(itemName);
     }
+    // Building one item, with everything nested in it (parts built from other items, authored
+    // list entries), makes at most kMaxBuiltElements elements; more throws UIError naming the
+    // item. Nesting multiplies, so a small descriptor could otherwise ask for millions.
+    static constexpr int kMaxBuiltElements = 10000;
     std::shared_ptr<Element> Create(std::string_view itemName) const;
     std::shared_ptr<Element> Create(const ItemData& item) const;
     // The picture of an image item (cut from its atlas when that is loaded).
@@ -94,6 +98,8 @@ private:
                                              std::string_view itemName, const Element& object,
                                              const std::type_info& expected);
     std::shared_ptr<Element> Build(const ItemData& item, int depth) const;
+    // Counts one element against the budget of the item being built.
+    static void CountBuiltElement();
     static std::shared_ptr<Element> BuildFromURL(std::string_view url, int depth,
                                                  const std::string& where);
     static std::shared_ptr<const Texture> TextureFromURL(std::string_view url);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,6 +43,16 @@ TEST(UICompiledPackages, EveryItemOfEveryPackageBuilds) {
             &Package::AddPackage(address, PackageData::Deserialize(bytes, file.string())));
     }
     int built = 0;
+    int largest = 0;
+    const auto countElements = [](const auto& self, const Element& element) -> int {
+        int count = 1;
+        if (const auto* component = dynamic_cast<const Component*>(&element)) {
+            for (int i = 0; i < component->numChildren(); ++i) {
+                count += self(self, *component->GetChildAt(i));
+            }
+        }
+        return count;
+    };
     for (const Package* package : packages) {
         for (const ItemData& item : package->data().items) {
             if (item.type != ItemType::Component) {
@@ -56,12 +67,15 @@ TEST(UICompiledPackages, EveryItemOfEveryPackageBuilds) {
             EXPECT_EQ(component->numChildren(), static_cast<int>(item.parts.size()));
             EXPECT_EQ(component->numControllers(), static_cast<int>(item.controllers.size()));
             EXPECT_EQ(component->numTransitions(), static_cast<int>(item.transitions.size()));
+            largest = std::max(largest, countElements(countElements, *component));
             Root::inst().AddChild(element);
             element->Dispose();
             ++built;
         }
     }
     EXPECT_GT(built, 0);
+    // The element cap leaves the shipped screens plenty of room to grow.
+    EXPECT_LT(largest * 20, Package::kMaxBuiltElements) << "largest item builds " << largest;
     EXPECT_EQ(Root::inst().numChildren(), 0);
 }
 

@@ -259,6 +259,70 @@ TEST_F(UIPackage, AnItemThatContainsItselfIsRefused) {
     EXPECT_THROW(Package::CreateObject("Loop", "A"), UIError);
 }
 
+// Item "L0" holds `width` parts built from "L1", which holds `width` built from "L2", and so on:
+// width^depth elements from a descriptor of a few hundred bytes.
+PackageData NestedPackage(int width, int depth, int listEntries = 0) {
+    PackageData data;
+    data.id = "nest0001";
+    data.name = "Nest";
+    for (int level = 0; level <= depth; ++level) {
+        ItemData item;
+        item.id = "l" + std::to_string(level);
+        item.name = "L" + std::to_string(level);
+        if (level < depth) {
+            for (int i = 0; i < width; ++i) {
+                PartData part = uitest::Part("n" + std::to_string(i), "p" + std::to_string(i),
+                                             ElementKind::Component);
+                part.itemUrl = "ui://nest0001l" + std::to_string(level + 1);
+                item.parts.push_back(part);
+            }
+        }
+        if (level == 0 && listEntries > 0) {
+            PartData list = uitest::Part("n99", "list", ElementKind::List);
+            list.defaultItem = "ui://nest0001l1";
+            list.listItems.resize(static_cast<std::size_t>(listEntries));
+            item.parts.push_back(list);
+        }
+        data.items.push_back(item);
+    }
+    return data;
+}
+
+TEST_F(UIPackage, ItemsThatWouldBuildTooManyElementsAreRefused) {
+    struct Case {
+        const char* what;
+        PackageData data;
+        bool refused;
+    };
+    const Case cases[] = {
+        // 16^6 parts: about 17 million elements.
+        {"16 parts nested 6 levels", NestedPackage(16, 6), true},
+        // 931 elements without the list; each of its 1024 entries builds 31 more.
+        {"authored list entries multiply too", NestedPackage(30, 2, 1024), true},
+        {"just under the cap", NestedPackage(99, 2), false},  // 1 + 99 + 99 * 99
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Package::RemoveAllPackages();
+        Package::AddPackage("Assets/FGUI/Res/Nest", c.data);
+        if (c.refused) {
+            try {
+                Package::CreateObject("Nest", "L0");
+                ADD_FAILURE() << "built";
+            } catch (const UIError& error) {
+                EXPECT_STREQ(error.what(),
+                             "Item \"L0\" of package \"Nest\" builds more than 10000 elements "
+                             "(its nested items and list entries multiply); refused");
+            }
+        } else {
+            EXPECT_NE(Package::CreateObject("Nest", "L0"), nullptr);
+        }
+        // The budget belongs to one creation: the next one starts afresh.
+        EXPECT_NE(Package::CreateObject("Nest", "L" + std::to_string(c.data.items.size() - 2)),
+                  nullptr);
+    }
+}
+
 TEST_F(UIPackage, ProgressBarItemsShowTheirValueOnTheirParts) {
     PackageData data;
     data.id = "prog0001";
