@@ -110,6 +110,20 @@ bool ScenarioRunner::Run() {
     return true;
 }
 
+bool ScenarioRunner::RunCommand(const ScenarioCommand& command) {
+    error_.clear();
+    try {
+        Execute(command);
+    } catch (const ScenarioError& error) {
+        error_ = command.text + ": " + error.what();
+        return false;
+    } catch (const std::exception& error) {
+        error_ = command.text + ": the game threw: " + error.what();
+        return false;
+    }
+    return true;
+}
+
 void ScenarioRunner::Execute(const ScenarioCommand& command) {
     switch (command.kind) {
         case Kind::Wait:

@@ -34,6 +34,10 @@ public:
     // or exception from the game, leaving the game as it was then.
     bool Run();
 
+    // Carries out one command on its own (the drive protocol); false with error() saying what
+    // failed, without the script's name and line.
+    bool RunCommand(const ScenarioCommand& command);
+
     const std::string& error() const { return error_; }
     // Commands that completed during Run.
     int commandsRun() const { return commandsRun_; }

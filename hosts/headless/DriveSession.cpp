@@ -1,0 +1,340 @@
+#include "DriveSession.h"
+
+#include <istream>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "ElementPath.h"
+#include "ScenarioError.h"
+#include "ScenarioScript.h"
+#include "ScreenNames.h"
+#include "ui/framework/GUIManager.h"
+
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Trace.h"
+#include "platform/uikit/Component.h"
+#include "platform/uikit/Controller.h"
+#include "platform/uikit/ElementKind.h"
+#include "platform/uikit/Root.h"
+
+namespace headless {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using platform::uikit::Component;
+using platform::uikit::Element;
+
+// A request that cannot be carried out; its text is the answer's "error".
+class RequestError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// [SECTION] Script commands
+// A script line's argument: quoted so that blanks, quotes and backslashes survive the parser.
+std::string ScriptArgument(const Json& value) {
+    std::string text;
+    if (value.is_string()) {
+        text = value.get<std::string>();
+    } else if (value.is_number() || value.is_boolean()) {
+        text = value.dump();
+    } else {
+        throw RequestError("\"args\" may hold only texts and numbers");
+    }
+    if (text.find_first_of(std::string_view("\n\r\0", 3)) != std::string::npos) {
+        throw RequestError("an argument may not hold a line break or a NUL character");
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string ScriptLine(const std::string& name, const Json& request) {
+    std::string line = name;
+    const auto args = request.find("args");
+    if (args != request.end()) {
+        if (!args->is_array()) {
+            throw RequestError("\"args\" must be an array");
+        }
+        for (const Json& arg : *args) {
+            line += ' ' + ScriptArgument(arg);
+        }
+    }
+    return line;
+}
+
+// [SECTION] Elements
+// The path ElementPath resolves back to this element: names where they find it, "#N" where a
+// name is empty or an earlier sibling has the same one.
+std::string PathOf(const Element& element) {
+    std::vector<std::string> segments;
+    for (const Element* e = &element; e != nullptr && e->parent() != nullptr; e = e->parent()) {
+        const Component& parent = *e->parent();
+        const Element* byName = e->name().empty() ? nullptr : parent.GetChild(e->name());
+        segments.push_back(byName == e ? e->name() : "#" + std::to_string(parent.GetChildIndex(e)));
+    }
+    std::string path;
+    for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+        if (!path.empty()) {
+            path += '/';
+        }
+        path += *it;
+    }
+    return path;
+}
+
+Json Describe(const Element& element) {
+    Json node = {{"name", element.name()},
+                 {"path", PathOf(element)},
+                 {"kind", std::string(platform::uikit::KindName(element.kind()))},
+                 {"visible", element.IsVisibleInHierarchy()},
+                 {"touchable", element.touchable()},
+                 {"x", element.x()},
+                 {"y", element.y()},
+                 {"width", element.width()},
+                 {"height", element.height()}};
+    const std::string text = element.text();
+    if (!text.empty()) {
+        node["text"] = text;
+    }
+    if (const auto* component = dynamic_cast<const Component*>(&element)) {
+        if (component->numControllers() > 0) {
+            Json pages = Json::object();
+            for (int i = 0; i < component->numControllers(); ++i) {
+                const platform::uikit::Controller* controller = component->GetControllerAt(i);
+                pages[controller->name()] = {{"index", controller->selectedIndex()},
+                                             {"page", controller->selectedPage()}};
+            }
+            node["controllers"] = pages;
+        }
+        node["children"] = component->numChildren();
+    }
+    return node;
+}
+
+Json Tree(const Element& element, int depth, int& budget) {
+    Json node = Describe(element);
+    --budget;
+    const auto* component = dynamic_cast<const Component*>(&element);
+    if (component == nullptr || depth <= 0) {
+        return node;
+    }
+    Json children = Json::array();
+    for (int i = 0; i < component->numChildren() && budget > 0; ++i) {
+        if (const Element* child = component->GetChildAt(i)) {
+            children.push_back(Tree(*child, depth - 1, budget));
+        }
+    }
+    node["children"] = children;
+    return node;
+}
+
+const Element& Subject(const Json& request) {
+    const auto path = request.find("path");
+    if (path == request.end()) {
+        return platform::uikit::Root::inst();
+    }
+    if (!path->is_string()) {
+        throw RequestError("\"path\" must be a text");
+    }
+    return ElementPath::Resolve(path->get<std::string>());
+}
+
+int IntMember(const Json& request, const char* name, int fallback, int low, int high) {
+    const auto member = request.find(name);
+    if (member == request.end()) {
+        return fallback;
+    }
+    if (!member->is_number_integer() || *member < low || *member > high) {
+        throw RequestError(std::string("\"") + name + "\" must be a whole number from " +
+                           std::to_string(low) + " to " + std::to_string(high));
+    }
+    return member->get<int>();
+}
+
+std::optional<std::string> TextMember(const Json& request, const char* name) {
+    const auto member = request.find(name);
+    if (member == request.end()) {
+        return std::nullopt;
+    }
+    if (!member->is_string()) {
+        throw RequestError(std::string("\"") + name + "\" must be a text");
+    }
+    return member->get<std::string>();
+}
+
+// Elements under `from` that match every given criterion, in drawing order, depth first.
+Json Find(const Json& request) {
+    const auto name = TextMember(request, "name");
+    const auto kind = TextMember(request, "kind");
+    const auto text = TextMember(request, "text");
+    if (kind && !platform::uikit::KindFromName(*kind)) {
+        throw RequestError("unknown element kind \"" + *kind + "\"");
+    }
+    const int nth = IntMember(request, "nth", -1, 0, 1'000'000);
+    Json matches = Json::array();
+    int seen = 0;
+    std::vector<const Element*> pending{&Subject(request)};
+    while (!pending.empty() && static_cast<int>(matches.size()) < DriveSession::kMaxListed) {
+        const Element* element = pending.back();
+        pending.pop_back();
+        const bool hit = (!name || element->name() == *name) &&
+                         (!kind || platform::uikit::KindName(element->kind()) == *kind) &&
+                         (!text || element->text() == *text) &&
+                         element != &platform::uikit::Root::inst();
+        if (hit) {
+            if (nth < 0) {
+                matches.push_back(Describe(*element));
+            } else if (seen == nth) {
+                return Json::array({Describe(*element)});
+            }
+            ++seen;
+        }
+        if (const auto* component = dynamic_cast<const Component*>(element)) {
+            for (int i = component->numChildren() - 1; i >= 0; --i) {
+                if (const Element* child = component->GetChildAt(i)) {
+                    pending.push_back(child);
+                }
+            }
+        }
+    }
+    if (nth >= 0) {
+        throw RequestError("no match number " + std::to_string(nth) + " (found " +
+                           std::to_string(seen) + ")");
+    }
+    return matches;
+}
+
+// [SECTION] Game state
+Json State() {
+    Json open = Json::array();
+    for (const ScreenNames::Entry& screen : ScreenNames::All()) {
+        if (GUIManager::isOpen(*screen.key)) {
+            open.push_back(std::string(screen.name));
+        }
+    }
+    return {{"frame", platform::engine::Time::frameCount()},
+            {"time", platform::engine::Time::timeAsDouble()},
+            {"timeScale", platform::engine::Time::timeScale()},
+            {"scene", platform::engine::SceneManager::GetActiveScene().name()},
+            {"screens", open}};
+}
+
+Json TraceSince(const Json& request, Json& answer) {
+    const auto& entries = platform::engine::Trace::Entries();
+    const int total = static_cast<int>(entries.size());
+    const int since = IntMember(request, "since", 0, 0, 2'000'000'000);
+    Json list = Json::array();
+    for (int i = since; i < total; ++i) {
+        const auto& entry = entries[static_cast<std::size_t>(i)];
+        list.push_back(
+            {{"frame", entry.frame}, {"category", entry.category}, {"detail", entry.detail}});
+    }
+    answer["next"] = total;
+    return list;
+}
+
+}  // namespace
+
+DriveSession::DriveSession() : runner_(output_) {}
+
+std::string DriveSession::Handle(std::string_view line) {
+    Json answer = Json::object();
+    Json request;
+    if (line.size() > kMaxRequestBytes) {
+        answer["ok"] = false;
+        answer["error"] = "a request may have at most " + std::to_string(kMaxRequestBytes) +
+                          " bytes, this one has " + std::to_string(line.size());
+        anyFailed_ = true;
+        return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+    try {
+        request = Json::parse(line);
+        if (!request.is_object()) {
+            throw RequestError("a request must be a JSON object");
+        }
+        if (const auto id = request.find("id"); id != request.end()) {
+            answer["id"] = *id;
+        }
+        const auto cmd = request.find("cmd");
+        if (cmd == request.end() || !cmd->is_string()) {
+            throw RequestError("a request needs a \"cmd\" text");
+        }
+        const std::string name = cmd->get<std::string>();
+        if (name == "quit") {
+            finished_ = true;
+        } else if (name == "state") {
+            answer["state"] = State();
+        } else if (name == "trace") {
+            answer["entries"] = TraceSince(request, answer);
+        } else if (name == "dump") {
+            int budget = kMaxListed;
+            answer["tree"] = Tree(Subject(request), IntMember(request, "depth", 64, 0, 64), budget);
+        } else if (name == "find") {
+            answer["matches"] = Find(request);
+        } else {
+            ScenarioCommand command;
+            try {
+                command = ScenarioScript::ParseLine(ScriptLine(name, request));
+            } catch (const ScenarioError& error) {
+                throw RequestError(error.what());
+            }
+            output_.str({});
+            if (!runner_.RunCommand(command)) {
+                throw RequestError(runner_.error());
+            }
+            if (!output_.str().empty()) {
+                answer["output"] = output_.str();
+            }
+        }
+        answer["ok"] = true;
+    } catch (const Json::parse_error& error) {
+        answer["ok"] = false;
+        answer["error"] = std::string("not a JSON request: ") + error.what();
+    } catch (const ScenarioError& error) {
+        answer["ok"] = false;
+        answer["error"] = error.what();
+    } catch (const RequestError& error) {
+        answer["ok"] = false;
+        answer["error"] = error.what();
+    } catch (const std::exception& error) {
+        answer["ok"] = false;
+        answer["error"] = std::string("the game threw: ") + error.what();
+    }
+    if (!answer["ok"].get<bool>()) {
+        anyFailed_ = true;
+    }
+    // Keep "ok" first so a reader can decide on the first few bytes.
+    Json ordered = {{"ok", answer["ok"]}};
+    for (auto it = answer.begin(); it != answer.end(); ++it) {
+        if (it.key() != "ok") {
+            ordered[it.key()] = it.value();
+        }
+    }
+    return ordered.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+int DriveSession::Serve(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (!finished_ && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.find_first_not_of(" \t") == std::string::npos) {
+            continue;
+        }
+        out << Handle(line) << "\n";
+        out.flush();
+    }
+    return anyFailed_ ? 1 : 0;
+}
+
+}  // namespace headless
