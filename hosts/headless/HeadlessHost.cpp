@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "HostError.h"
 #include "ProfileLock.h"
@@ -36,6 +38,27 @@ int FrameLimit(double seconds) {
     const double frames = std::ceil(seconds / FrameLoop::frameDelta()) * 10.0 + 10.0;
     return frames < 2e9 ? static_cast<int>(frames) : 2'000'000'000;
 }
+
+// Keeps the first error the game logs while it lives: a start-up that logged one did not
+// start as it should, even when the hall came up (a table that failed to load, say).
+class FirstError {
+public:
+    FirstError()
+        : token_(platform::engine::Debug::AddSink([this](const platform::engine::LogEntry& entry) {
+              if (entry.level == platform::engine::LogLevel::Error && !message_) {
+                  message_ = entry.message;
+              }
+          })) {}
+    ~FirstError() { platform::engine::Debug::RemoveSink(token_); }
+    FirstError(const FirstError&) = delete;
+    FirstError& operator=(const FirstError&) = delete;
+
+    const std::optional<std::string>& message() const { return message_; }
+
+private:
+    std::optional<std::string> message_;
+    int token_;
+};
 
 }  // namespace
 
@@ -123,6 +146,7 @@ int HeadlessHost::Play(const HostOptions& options, std::ostream& out, std::ostre
 
     RunSummary summary;
     bool opened = false;
+    auto startupError = std::make_unique<FirstError>();
     try {
         opened = RunToHall(options.hallTimeout);
     } catch (const std::exception& error) {
@@ -146,12 +170,23 @@ int HeadlessHost::Play(const HostOptions& options, std::ostream& out, std::ostre
     // summary and the script see the hall a player sees.
     int status = 0;
     try {
-        FrameLoop::RunUntil([] { return ScreenProbe::IsShown(UINames::HALL_UI); },
-                            FrameLimit(kHallShowSeconds));
+        const double end = Time::timeAsDouble() + kHallShowSeconds;
+        FrameLoop::RunUntil(
+            [end] { return ScreenProbe::IsShown(UINames::HALL_UI) || Time::timeAsDouble() >= end; },
+            FrameLimit(kHallShowSeconds));
+        if (!ScreenProbe::IsShown(UINames::HALL_UI)) {
+            err << "waveshot: the hall was asked open but never showed; see the errors above\n";
+            status = 1;
+        }
     } catch (const std::exception& error) {
         err << "waveshot: the game threw: " << error.what() << "\n";
         status = 1;
     }
+    if (startupError->message()) {
+        err << "waveshot: start-up failed: " << *startupError->message() << "\n";
+        status = 1;
+    }
+    startupError.reset();
     if (status == 0 && !options.script.empty()) {
         if (runner.Run()) {
             out << "script: " << options.script.filename().string() << ": " << runner.commandsRun()

@@ -20,7 +20,8 @@ public:
     static bool RunToHall(double timeoutSeconds);
 
     // `waveshot run`: Start, RunToHall, the script, the extra seconds, the summary. Returns the
-    // exit status: 0, or 1 when start-up halted, the script failed or the host could not start.
+    // exit status: 0, or 1 when start-up halted or logged an error, the hall never showed, the
+    // script failed or the host could not start.
     static int Run(const HostOptions& options, std::ostream& out, std::ostream& err);
 
 private:

@@ -55,7 +55,9 @@ std::optional<IsoTime> IsoTime::Parse(std::string_view text) {
         !ReadNumber(text, pos, 2, t.day)) {
         return std::nullopt;
     }
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month)) {
+    // Years 1 to 9999: the calendar the game's dates are read and written in.
+    if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 ||
+        t.day > DaysInMonth(t.year, t.month)) {
         return std::nullopt;
     }
     if (pos == text.size()) {
@@ -108,6 +110,14 @@ std::optional<IsoTime> IsoTime::Parse(std::string_view text) {
             return std::nullopt;
         }
         result.utcOffsetSeconds = sign * (hours * 3600 + minutes * 60);
+        // The instant itself must lie in those years too (0001-01-01T00:00+01:00 does not).
+        const int utcYear =
+            CivilTime::FromMilliseconds(t.ToMilliseconds() -
+                                        static_cast<std::int64_t>(*result.utcOffsetSeconds) * 1000)
+                .year;
+        if (utcYear < 1 || utcYear > 9999) {
+            return std::nullopt;
+        }
     }
     if (pos != text.size()) {
         return std::nullopt;

@@ -37,6 +37,39 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+// Text of the script as it goes into a message: control bytes (a NUL would end the message
+// early) as \xNN, and a long text cut at a character boundary, so one huge line does not
+// become a huge error.
+std::string Shown(std::string_view text, std::size_t longest = 80) {
+    std::string shown;
+    std::size_t end = text.size();
+    if (end > longest) {
+        end = longest;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+    }
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 0xF];
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    if (end < text.size()) {
+        shown += "... (" + std::to_string(text.size()) + " bytes)";
+    }
+    return shown;
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + Shown(text, 40) + "\"";
+}
+
 std::vector<Token> Tokenize(const std::string& line) {
     std::vector<Token> tokens;
     std::size_t pos = 0;
@@ -117,7 +150,7 @@ double Seconds(const std::string& text) {
     const auto [end, error] = std::from_chars(first, last, value);
     if (error != std::errc() || end != last || !std::isfinite(value) || value < 0.0 ||
         value > kMaxSeconds) {
-        throw ScenarioError("\"" + text + "\" is not a number of seconds from 0 to 86400");
+        throw ScenarioError(Quoted(text) + " is not a number of seconds from 0 to 86400");
     }
     return value;
 }
@@ -128,7 +161,7 @@ int Frames(const std::string& text) {
     const char* last = text.data() + text.size();
     const auto [end, error] = std::from_chars(first, last, value);
     if (error != std::errc() || end != last || value < 1 || value > 10'000'000) {
-        throw ScenarioError("\"" + text + "\" is not a number of frames from 1 to 10000000");
+        throw ScenarioError(Quoted(text) + " is not a number of frames from 1 to 10000000");
     }
     return value;
 }
@@ -136,7 +169,7 @@ int Frames(const std::string& text) {
 const UIKey& Screen(const std::string& name) {
     const UIKey* key = ScreenNames::Find(name);
     if (key == nullptr) {
-        throw ScenarioError("unknown screen \"" + name + "\" (screens: " + ScreenNames::List() +
+        throw ScenarioError("unknown screen " + Quoted(name) + " (screens: " + ScreenNames::List() +
                             ")");
     }
     return *key;
@@ -144,8 +177,8 @@ const UIKey& Screen(const std::string& name) {
 
 std::string Path(const std::string& path) {
     if (!ElementPath::IsWellFormed(path)) {
-        throw ScenarioError("bad element path \"" + path +
-                            "\": write a layer id and child names separated by '/'");
+        throw ScenarioError("bad element path " + Quoted(path) +
+                            ": write a layer id and child names separated by '/'");
     }
     return path;
 }
@@ -181,13 +214,13 @@ ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
         }
     }
     if (syntax == nullptr) {
-        throw ScenarioError("unknown command \"" + tokens[0].value +
-                            "\" (commands: " + CommandList() + ")");
+        throw ScenarioError("unknown command " + Quoted(tokens[0].value) +
+                            " (commands: " + CommandList() + ")");
     }
 
     ScenarioCommand command;
     command.kind = syntax->kind;
-    command.text = Trim(line);
+    command.text = Shown(Trim(line));
     const std::size_t arguments = tokens.size() - 1;
     auto expect = [&](std::size_t least, std::size_t most) {
         if (arguments < least || arguments > most) {
@@ -248,8 +281,8 @@ ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
             expect(1, 1);
             command.time = IsoTime::Parse(tokens[1].value);
             if (!command.time) {
-                throw ScenarioError("\"" + tokens[1].value +
-                                    "\" is not an ISO-8601 time (2026-03-14T08:30:00, optionally "
+                throw ScenarioError(Quoted(tokens[1].value) +
+                                    " is not an ISO-8601 time (2026-03-14T08:30:00, optionally "
                                     "with Z or +08:00)");
             }
             break;
@@ -258,7 +291,8 @@ ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
             try {
                 (void)platform::engine::TimeZone::Parse(tokens[1].value);
             } catch (const platform::engine::TimeZoneError& error) {
-                throw ScenarioError(error.what());
+                // The zone's message quotes the rule, which may be any length.
+                throw ScenarioError(Shown(error.what(), 160));
             }
             command.subject = tokens[1].value;
             break;
@@ -272,6 +306,10 @@ std::vector<ScenarioCommand> ScenarioScript::Parse(std::istream& in, const std::
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        // Editors that save UTF-8 with a byte-order mark put it before the first line.
+        if (number == 1 && line.starts_with("\xEF\xBB\xBF")) {
+            line.erase(0, 3);
+        }
         const std::string trimmed = Trim(line);
         if (trimmed.empty() || trimmed[0] == '#') {
             continue;
@@ -281,7 +319,7 @@ std::vector<ScenarioCommand> ScenarioScript::Parse(std::istream& in, const std::
             command.line = number;
             commands.push_back(std::move(command));
         } catch (const ScenarioError& error) {
-            throw ScenarioError(name + ":" + std::to_string(number) + ": " + trimmed + ": " +
+            throw ScenarioError(name + ":" + std::to_string(number) + ": " + Shown(trimmed) + ": " +
                                 error.what());
         }
     }

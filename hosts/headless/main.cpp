@@ -3,10 +3,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "ExitStatus.h"
 #include "HeadlessHost.h"
 #include "HostError.h"
 #include "HostPaths.h"
 #include "IsoTime.h"
+#include "OptionChecks.h"
 
 #include "platform/Version.h"
 #include "platform/engine/SystemLanguage.h"
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
                     "~/.local/share/waveshot)");
     run->add_option("--assets", assets, "Compiled content folder (default: the build's)");
     run->add_option("--seed", options.seed, "Seed of the random generator")
+        ->check(headless::OptionChecks::Seed())
         ->default_val(options.seed);
     run->add_option("--language", language,
                     "Device language by its system name: English, ChineseSimplified, "
@@ -63,14 +66,20 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     run->add_option("--seconds", options.seconds,
                     "Game seconds to keep running after the hall and the script")
-        ->check(CLI::NonNegativeNumber)
+        ->check(headless::OptionChecks::Seconds(false))
         ->default_val(options.seconds);
     run->add_option("--hall-timeout", options.hallTimeout,
                     "Game seconds of start-up after which the run gives up on the hall")
-        ->check(CLI::PositiveNumber)
+        ->check(headless::OptionChecks::Seconds(true))
         ->default_val(options.hallTimeout);
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // CLI11's own codes (105, 109, ...) say nothing to a caller: help and version are a
+        // success, every other refusal of the command line is a usage error.
+        return app.exit(error) == 0 ? headless::ExitStatus::kOk : headless::ExitStatus::kUsage;
+    }
 
     if (!run->parsed()) {
         std::cout << app.help();

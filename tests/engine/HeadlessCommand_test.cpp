@@ -144,6 +144,36 @@ TEST(HeadlessCommandTest, AFailedExpectationStopsTheRunWithItsLine) {
     EXPECT_THAT(typo.output, Not(HasSubstr("hall opened")));
 }
 
+// A copy of the build's content in `folder`, with `file` cut to its first `keep` bytes.
+void CopyAssetsDamaging(const std::filesystem::path& folder, const std::string& file,
+                        std::size_t keep) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy(WAVESHOT_ASSET_DIR, folder, std::filesystem::copy_options::recursive);
+    std::filesystem::resize_file(folder / file, keep);
+}
+
+TEST(HeadlessCommandTest, AStartUpThatFailedExitsNonZeroWithTheReason) {
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // The hall is asked open, but its package cannot be read: the view never comes up.
+        {"Assets/FGUI/Res/Hall_fui.bytes", "the hall was asked open but never showed"},
+        // The hall comes up, but the game's texts did not load.
+        {"Assets/Config/Dict/LanguageInfo.bytes", "start-up failed: Dict table LanguageInfo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Profile profile;
+        CopyAssetsDamaging(profile.path() / "assets", c.file, 50);
+        const Result result = RunCommand("run " + profile.Option() + " --assets '" +
+                                         (profile.path() / "assets").string() + "'");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_THAT(result.output, HasSubstr("waveshot: " + std::string(c.reason)));
+    }
+}
+
 TEST(HeadlessCommandTest, AProfileInUseOrUnreadableIsRefusedAndKept) {
     Profile profile;
     std::filesystem::create_directories(profile.path());
@@ -168,13 +198,19 @@ TEST(HeadlessCommandTest, AProfileInUseOrUnreadableIsRefusedAndKept) {
 }
 
 TEST(HeadlessCommandTest, BadArgumentsFailWithAMessage) {
+    // Every refusal of the command line is a usage error, status 2, whatever CLI11 calls it.
     for (const char* arguments :
          {"run --seconds -1", "run --seconds x", "run --bogus", "run --language Klingon",
           "run --now 2026-02-30", "run --tz Nowhere", "run --script /no/such/script.txt",
-          "run --hall-timeout 0"}) {
+          "run --hall-timeout 0", "run --seconds", "bogus", "run extra",
+          // Numbers that convert but mean nothing, or hours of frames.
+          "run --seconds nan", "run --seconds inf", "run --seconds 1e9", "run --seconds ''",
+          "run --seconds 86400.5", "run --hall-timeout -inf", "run --hall-timeout NaN",
+          "run --seed ''", "run --seed -1", "run --seed 4294967296", "run --seed 0x10",
+          "run --now 0000-01-01", "run --now 10000-01-01", "run --now 0001-01-01T00:00+01:00"}) {
         SCOPED_TRACE(arguments);
         const Result result = RunCommand(arguments);
-        EXPECT_NE(result.exitCode, 0);
+        EXPECT_EQ(result.exitCode, 2);
         EXPECT_FALSE(result.output.empty());
         EXPECT_THAT(result.output, Not(HasSubstr("hall opened")));
     }

@@ -122,4 +122,48 @@ TEST(ScenarioScriptTest, SkipsBlankAndCommentLinesAndNamesTheLineOfAnError) {
     }
 }
 
+TEST(ScenarioScriptTest, ScriptsFromOtherEditorsAndDamagedFilesGetAWholeShortMessage) {
+    // A byte-order mark before the first line is no part of the command.
+    std::istringstream bom("\xEF\xBB\xBFstep 1\nwait 0.5\n");
+    const auto commands = ScenarioScript::Parse(bom, "bom.txt");
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].kind, Kind::Step);
+
+    const std::string huge = "step " + std::string(10 * 1024 * 1024, '9');
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const Case cases[] = {
+        // A NUL byte must not end the message before its reason.
+        {std::string("step 1\nwait\0 2\n", 15),
+         "nul.txt:2: wait\\x00 2: unknown command \"wait\\x00\" (commands:"},
+        {std::string("expect-open \x1b[2JHALL_UI\n"),
+         "nul.txt:1: expect-open \\x1b[2JHALL_UI: unknown screen \"\\x1b[2JHALL_UI\""},
+        // A 10 MB line is cut in the message, with its length.
+        {huge + "\n", "nul.txt:1: step 9999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::istringstream in(c.script);
+        try {
+            (void)ScenarioScript::Parse(in, "nul.txt");
+            ADD_FAILURE() << "accepted";
+        } catch (const ScenarioError& error) {
+            const std::string message = error.what();
+            EXPECT_THAT(message, testing::StartsWith(c.message));
+            EXPECT_LT(message.size(), 400u);
+            EXPECT_EQ(message.find('\0'), std::string::npos);
+        }
+    }
+    std::istringstream in(huge + "\n");
+    try {
+        (void)ScenarioScript::Parse(in, "long.txt");
+        ADD_FAILURE() << "accepted";
+    } catch (const ScenarioError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("... (10485765 bytes): \"9999"));
+        EXPECT_THAT(error.what(), HasSubstr("is not a number of frames"));
+    }
+}
+
 }  // namespace
