@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/engine/Behaviour.h"
+#include "platform/engine/Bounds.h"
+#include "platform/engine/Vector3.h"
+
+namespace platform::engine {
+
+class Rigidbody;
+
+// Base of the physics shapes. A collider takes part in queries while enabled and active; a
+// trigger collider reports OnTriggerEnter / OnTriggerExit to the behaviours of both objects
+// when a collider with a rigid body (on its object or an ancestor) starts or stops touching it.
+// Shapes follow the object's world position and scale; boxes stay axis-aligned in world space.
+class Collider : public Behaviour {
+public:
+    Collider();
+    ~Collider() override;
+
+    bool isTrigger = false;
+
+    // World-space box around the shape.
+    virtual Bounds bounds() const = 0;
+    // The point of the shape nearest to `p` (p itself when inside).
+    virtual Vector3 ClosestPoint(const Vector3& p) const = 0;
+    // A sphere of `radius` moving from `origin` along the unit `direction`: the first distance
+    // at which it touches the shape, within `maxDistance`. Fills point and normal.
+    virtual bool SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                            float maxDistance, float& distance, Vector3& point,
+                            Vector3& normal) const = 0;
+    // Whether a sphere at `center` overlaps the shape.
+    virtual bool OverlapsSphere(const Vector3& center, float radius) const = 0;
+
+    // The rigid body on this object or the nearest ancestor; null when none.
+    Rigidbody* attachedRigidbody() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    int worldIndex_ = -1;
+    unsigned queryStamp_ = 0;
+};
+
+}  // namespace platform::engine
