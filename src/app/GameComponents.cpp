@@ -3,6 +3,7 @@
 #include "app/AssetCollection.h"
 #include "app/AudioManager.h"
 #include "app/LoadingOnces.h"
+#include "battle/BattleComponents.h"
 #include "ui/framework/Tips.h"
 
 void GameComponents::RegisterAll() {
@@ -10,4 +11,5 @@ void GameComponents::RegisterAll() {
     AudioManager::RegisterComponentType();
     AssetCollection::RegisterComponentType();
     Tips::RegisterComponentTypes();
+    BattleComponents::RegisterAll();
 }
