@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -10,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameConfig.h"
+#include "config/DictManager.h"
+#include "config/HeadIconInfo.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventStringEnum.h"
 #include "save/ArchiveData.h"
@@ -73,23 +76,6 @@ std::optional<int> ParseInt(std::string_view text) {
     return value;
 }
 
-// The integer pieces of a comma-separated list, in order; pieces that do not parse are skipped.
-std::vector<int> IntegerPieces(const std::string& list) {
-    std::vector<int> values;
-    std::string_view rest = list;
-    while (true) {
-        const auto comma = rest.find(',');
-        if (const auto value = ParseInt(rest.substr(0, comma))) {
-            values.push_back(*value);
-        }
-        if (comma == std::string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(comma + 1);
-    }
-    return values;
-}
-
 std::string JoinMapValues(int (ArchiveData::*read)(const std::string&) const) {
     const auto& archive = ArchiveData::GetInstance();
     std::string text;
@@ -112,14 +98,30 @@ std::string CloudKey() {
 }
 
 // [SECTION] Record check
+//
+// A downloaded record may have been written by any client, so it is taken only when every field
+// holds what this game itself writes:
+// - the text is at most kMaxRecordBytes and one JSON object without repeated keys (keys the
+//   game does not write are ignored);
+// - "SavedDataVersion" 1 … INT_MAX; money, kills, headshots, grenades and kits 0 … INT_MAX;
+// - "PlayerMapLevel": exactly one level per map (GameConfig::totalMapNum), each 1 …
+//   GameConfig::eachMapLevelCount; "MapIsUnlocked": one 0 or 1 per map;
+// - "IsNeedDownLoadLeaderboard" 0 or 1; "HeadIndex" an id of the head-icon table;
+// - "Weapon" empty (nothing stored yet) or one '0' / '1' per catalogue entry.
+// Numbers may be JSON integers or decimal text (readers of this record have always taken
+// members as text).
 
-// A downloaded record, checked field by field before anything is applied.
+// The game writes about 300 bytes; anything far larger is not one of its records.
+constexpr std::size_t kMaxRecordBytes = 16 * 1024;
+
 struct CloudRecord {
     int version = 0;
     std::string weapon;
     int money = 0;
-    std::string mapLevel;
-    std::string mapIsLocked;
+    std::string mapLevelText;
+    std::vector<int> mapLevels;
+    std::string mapUnlockText;
+    std::vector<int> mapUnlocks;
     int headshotNum = 0;
     int killNum = 0;
     int headIndex = 0;
@@ -128,72 +130,219 @@ struct CloudRecord {
     int healthNum = 0;
 };
 
-// Numbers may arrive as JSON integers or as decimal text (readers of this record have always
-// taken members as text).
-bool ReadNumber(const nlohmann::json& record, const std::string& name, int& out,
-                std::string& error) {
+// Why a record was not taken. `checkable` is false when this device lacks what the check
+// needs (catalogue, head-icon table): the record may be sound, so it must not be overwritten.
+struct Refusal {
+    std::string reason;
+    bool checkable = true;
+};
+
+std::string Quoted(const std::string& name) {
+    return "\"" + name + "\"";
+}
+
+std::optional<int> ReadNumber(const nlohmann::json& record, const std::string& name, int min,
+                              int max, Refusal& refusal) {
     const auto it = record.find(name);
     if (it == record.end()) {
-        error = "\"" + name + "\" is missing";
-        return false;
+        refusal.reason = Quoted(name) + " is missing";
+        return std::nullopt;
     }
-    if (it->is_number_integer()) {
-        if (*it < std::numeric_limits<int>::min() || *it > std::numeric_limits<int>::max()) {
-            error = "\"" + name + "\" is out of range";
-            return false;
+    const std::string outside =
+        Quoted(name) + " is outside " + std::to_string(min) + " … " + std::to_string(max);
+    long long value = 0;
+    if (it->is_number_unsigned()) {
+        // Checked before any conversion: 2^64 - 1 must not turn into -1.
+        const auto number = it->get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+            refusal.reason = outside;
+            return std::nullopt;
         }
-        out = it->get<int>();
-        return true;
+        value = static_cast<long long>(number);
+    } else if (it->is_number_integer()) {
+        value = it->get<std::int64_t>();
+    } else if (const auto parsed =
+                   it->is_string() ? ParseInt(it->get_ref<const std::string&>()) : std::nullopt) {
+        value = *parsed;
+    } else {
+        refusal.reason = Quoted(name) + " is not a whole number";
+        return std::nullopt;
     }
-    if (it->is_string()) {
-        if (const auto value = ParseInt(it->get_ref<const std::string&>())) {
-            out = *value;
-            return true;
+    if (value < min || value > max) {
+        refusal.reason = outside;
+        return std::nullopt;
+    }
+    return static_cast<int>(value);
+}
+
+std::optional<std::string> ReadText(const nlohmann::json& record, const std::string& name,
+                                    Refusal& refusal) {
+    const auto it = record.find(name);
+    if (it == record.end()) {
+        refusal.reason = Quoted(name) + " is missing";
+        return std::nullopt;
+    }
+    if (!it->is_string()) {
+        refusal.reason = Quoted(name) + " is not text";
+        return std::nullopt;
+    }
+    return it->get<std::string>();
+}
+
+// One value per map, each min … max, separated by commas.
+std::optional<std::vector<int>> ReadMapList(const nlohmann::json& record, const std::string& name,
+                                            int min, int max, Refusal& refusal) {
+    const auto text = ReadText(record, name, refusal);
+    if (!text) {
+        return std::nullopt;
+    }
+    std::vector<int> values;
+    std::string_view rest = *text;
+    while (values.size() <= static_cast<std::size_t>(GameConfig::totalMapNum)) {
+        const auto comma = rest.find(',');
+        const auto value = ParseInt(rest.substr(0, comma));
+        if (!value || *value < min || *value > max) {
+            refusal.reason = Quoted(name) + " piece " + std::to_string(values.size() + 1) +
+                             " is not a whole number in " + std::to_string(min) + " … " +
+                             std::to_string(max);
+            return std::nullopt;
+        }
+        values.push_back(*value);
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+    if (values.size() != static_cast<std::size_t>(GameConfig::totalMapNum)) {
+        refusal.reason = Quoted(name) + " does not hold exactly " +
+                         std::to_string(GameConfig::totalMapNum) + " values";
+        return std::nullopt;
+    }
+    return values;
+}
+
+bool IsHeadIconId(int id) {
+    const auto icons = DictManager::GetList<config::headicon::HeadIconInfo>();
+    for (int i = 0; icons != nullptr && i < icons->Count(); ++i) {
+        try {
+            if (icons->ReadAt(i)->id == id) {
+                return true;
+            }
+        } catch (const std::exception&) {
+            // A damaged row names no id.
         }
     }
-    error = "\"" + name + "\" is not a whole number";
     return false;
 }
 
-bool ReadText(const nlohmann::json& record, const std::string& name, std::string& out,
-              std::string& error) {
-    const auto it = record.find(name);
-    if (it == record.end()) {
-        error = "\"" + name + "\" is missing";
-        return false;
-    }
-    if (!it->is_string()) {
-        error = "\"" + name + "\" is not text";
-        return false;
-    }
-    out = it->get<std::string>();
-    return true;
+int HeadIconCount() {
+    const auto icons = DictManager::GetList<config::headicon::HeadIconInfo>();
+    return icons != nullptr ? icons->Count() : 0;
 }
 
-std::optional<CloudRecord> CheckRecord(const std::string& text, std::string& error) {
-    const auto document = nlohmann::json::parse(text, nullptr, false);
+// Parses with every key of the top-level object seen once at most.
+std::optional<nlohmann::json> ParseObject(const std::string& text, Refusal& refusal) {
+    if (text.size() > kMaxRecordBytes) {
+        refusal.reason = "the record is " + std::to_string(text.size()) + " bytes, more than " +
+                         std::to_string(kMaxRecordBytes);
+        return std::nullopt;
+    }
+    std::vector<std::string> keys;
+    std::string repeated;
+    const nlohmann::json::parser_callback_t noRepeats =
+        [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+            if (event == nlohmann::json::parse_event_t::key && depth == 1 && repeated.empty()) {
+                const auto& key = parsed.get_ref<const std::string&>();
+                if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+                    repeated = key;
+                } else {
+                    keys.push_back(key);
+                }
+            }
+            return true;
+        };
+    auto document = nlohmann::json::parse(text, noRepeats, false);
     if (document.is_discarded()) {
-        error = "the record is not valid JSON";
+        refusal.reason = "the record is not valid JSON";
         return std::nullopt;
     }
     if (!document.is_object()) {
-        error = "the record is not a JSON object";
+        refusal.reason = "the record is not a JSON object";
         return std::nullopt;
     }
+    if (!repeated.empty()) {
+        refusal.reason = "the record names " + Quoted(repeated) + " more than once";
+        return std::nullopt;
+    }
+    return document;
+}
+
+std::optional<CloudRecord> CheckRecord(const std::string& text, Refusal& refusal) {
+    const auto document = ParseObject(text, refusal);
+    if (!document) {
+        return std::nullopt;
+    }
+    constexpr int kMax = std::numeric_limits<int>::max();
     CloudRecord r;
-    const bool ok = ReadNumber(document, GamePlayData::savedDataVersion, r.version, error) &&
-                    ReadText(document, GamePlayData::weapon, r.weapon, error) &&
-                    ReadNumber(document, GamePlayData::money, r.money, error) &&
-                    ReadText(document, GamePlayData::mapLevel, r.mapLevel, error) &&
-                    ReadText(document, GamePlayData::mapIsLocked, r.mapIsLocked, error) &&
-                    ReadNumber(document, GamePlayData::headshotNum, r.headshotNum, error) &&
-                    ReadNumber(document, GamePlayData::killNum, r.killNum, error) &&
-                    ReadNumber(document, GamePlayData::headIndex, r.headIndex, error) &&
-                    ReadNumber(document, GamePlayData::isNeedDownLoadLeaderboard,
-                               r.isNeedDownLoadLeaderboard, error) &&
-                    ReadNumber(document, GamePlayData::grenadeNum, r.grenadeNum, error) &&
-                    ReadNumber(document, GamePlayData::healthNum, r.healthNum, error);
-    if (!ok) {
+    const auto number = [&](const std::string& name, int min, int max, int& out) {
+        const auto value = ReadNumber(*document, name, min, max, refusal);
+        if (value) {
+            out = *value;
+        }
+        return value.has_value();
+    };
+    const auto mapList = [&](const std::string& name, int min, int max, std::string& text,
+                             std::vector<int>& out) {
+        auto values = ReadMapList(*document, name, min, max, refusal);
+        if (values) {
+            text = document->at(name).get<std::string>();
+            out = std::move(*values);
+        }
+        return values.has_value();
+    };
+    const bool fieldsOk =
+        number(GamePlayData::savedDataVersion, 1, kMax, r.version) &&
+        number(GamePlayData::money, 0, kMax, r.money) &&
+        mapList(GamePlayData::mapLevel, 1, GameConfig::eachMapLevelCount, r.mapLevelText,
+                r.mapLevels) &&
+        mapList(GamePlayData::mapIsLocked, 0, 1, r.mapUnlockText, r.mapUnlocks) &&
+        number(GamePlayData::headshotNum, 0, kMax, r.headshotNum) &&
+        number(GamePlayData::killNum, 0, kMax, r.killNum) &&
+        number(GamePlayData::headIndex, std::numeric_limits<int>::min(), kMax, r.headIndex) &&
+        number(GamePlayData::isNeedDownLoadLeaderboard, 0, 1, r.isNeedDownLoadLeaderboard) &&
+        number(GamePlayData::grenadeNum, 0, kMax, r.grenadeNum) &&
+        number(GamePlayData::healthNum, 0, kMax, r.healthNum);
+    if (!fieldsOk) {
+        return std::nullopt;
+    }
+
+    auto weapon = ReadText(*document, GamePlayData::weapon, refusal);
+    if (!weapon) {
+        return std::nullopt;
+    }
+    const WeaponManager* catalogue = WeaponManager::Instance;
+    if (!weapon->empty()) {
+        if (catalogue == nullptr || catalogue->weapons.empty()) {
+            refusal = {"the weapon catalogue is not loaded, so \"Weapon\" cannot be checked",
+                       false};
+            return std::nullopt;
+        }
+        const std::size_t length = catalogue->weapons.size();
+        if (weapon->size() != length || weapon->find_first_not_of("01") != std::string::npos) {
+            refusal.reason = "\"Weapon\" is not " + std::to_string(length) +
+                             " characters of '0' and '1', one per catalogue weapon";
+            return std::nullopt;
+        }
+    }
+    r.weapon = std::move(*weapon);
+
+    if (HeadIconCount() == 0) {
+        refusal = {"the head-icon table is not loaded, so \"HeadIndex\" cannot be checked", false};
+        return std::nullopt;
+    }
+    if (!IsHeadIconId(r.headIndex)) {
+        refusal.reason =
+            "\"HeadIndex\" " + std::to_string(r.headIndex) + " is not an id of the head-icon table";
         return std::nullopt;
     }
     return r;
@@ -208,15 +357,13 @@ void ApplyRecord(const CloudRecord& r) {
     }
     archive.SetPlayerMoney(r.money);
 
-    Debug::Log(r.mapLevel + "  mapLevels");
-    int map = 1;
-    for (const int level : IntegerPieces(r.mapLevel)) {
-        archive.SetMapLevel(MapSettings::MapName(map++), level);
+    Debug::Log(r.mapLevelText + "  mapLevels");
+    for (std::size_t i = 0; i < r.mapLevels.size(); ++i) {
+        archive.SetMapLevel(MapSettings::MapName(static_cast<int>(i) + 1), r.mapLevels[i]);
     }
-    Debug::Log(r.mapIsLocked + "  maplocks");
-    map = 1;
-    for (const int flag : IntegerPieces(r.mapIsLocked)) {
-        archive.SetADUnLockMap(MapSettings::MapName(map++), flag);
+    Debug::Log(r.mapUnlockText + "  maplocks");
+    for (std::size_t i = 0; i < r.mapUnlocks.size(); ++i) {
+        archive.SetADUnLockMap(MapSettings::MapName(static_cast<int>(i) + 1), r.mapUnlocks[i]);
     }
 
     archive.SetHeadshotNum(r.headshotNum);
@@ -239,7 +386,11 @@ void ApplyRecord(const CloudRecord& r) {
 // [SECTION] Upload
 void GamePlayData::AddLocalDataVersion() {
     auto& archive = ArchiveData::GetInstance();
-    archive.SetLocalSavedVersion(archive.GetLocalSavedVersion() + 1);
+    archive.SetLocalSavedVersion(NextVersion(archive.GetLocalSavedVersion()));
+}
+
+int GamePlayData::NextVersion(int version) {
+    return version < std::numeric_limits<int>::max() ? version + 1 : version;
 }
 
 std::string GamePlayData::BuildCloudDataText(int version) {
@@ -268,7 +419,7 @@ void GamePlayData::SaveCloudData() {
     int version = archive.GetLocalSavedVersion();
     const bool upload = CanUpload(backend);
     if (upload) {
-        ++version;
+        version = NextVersion(version);
         archive.SetLocalSavedVersion(version);
     }
     const std::string text = BuildCloudDataText(version);
@@ -291,10 +442,18 @@ void GamePlayData::DealBackendSavedData(const std::map<std::string, std::string>
     }
     Debug::Log("DealBackendSavedData    DealBackendSavedData     " + key);
 
-    std::string error;
-    const auto record = CheckRecord(entry->second, error);
+    Refusal refusal;
+    const auto record = CheckRecord(entry->second, refusal);
     if (!record) {
-        Debug::LogError("DealBackendSavedData: " + error + "; the downloaded record is ignored");
+        if (!refusal.checkable) {
+            Debug::LogError("DealBackendSavedData: " + refusal.reason +
+                            "; the downloaded record is left as it is");
+            return;
+        }
+        // Not a record this game writes: the device's data replaces it.
+        Debug::LogError("DealBackendSavedData: " + refusal.reason +
+                        "; the downloaded record is refused and the device's data uploaded");
+        SaveCloudData();
         return;
     }
     Debug::Log("DealBackendSavedData localVersion " + std::to_string(localVersion) +

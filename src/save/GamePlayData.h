@@ -24,8 +24,10 @@ public:
     // Publisher-data key used when no backend is registered to name it.
     static constexpr const char* defaultCloudDataKey = "VKPlayerDataRudezu";
 
-    // Local version += 1.
+    // Local version += 1, saturating at INT_MAX.
     static void AddLocalDataVersion();
+    // The version after `version`: one more, but never past INT_MAX.
+    static int NextVersion(int version);
 
     // Builds the record and uploads it. Before the backend's first download of this run the
     // upload is refused ("Cannot Upload Data" is logged) and the version is left alone;
@@ -38,7 +40,9 @@ public:
 
     // The merge: `result` is every downloaded publisher-data entry (key → value text). No
     // record: the device's data is uploaded. An older record: the device's data is uploaded.
-    // Otherwise the record replaces the local data. A record that is not valid, complete JSON
-    // with fields of the right types is logged as an error and changes nothing.
+    // Otherwise the record replaces the local data. The whole record is checked first against
+    // what this game writes (see the rules in the source); a record that fails is logged,
+    // changes nothing, and the device's data is uploaded over it. When the device cannot check
+    // (no catalogue or head-icon table loaded) nothing is changed and nothing uploaded.
     static void DealBackendSavedData(const std::map<std::string, std::string>& result);
 };

@@ -1,5 +1,6 @@
 #include "save/GamePlayData.h"
 
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,10 +28,19 @@ const std::string kKey = "VKPlayerDataRudezu";
 // Runs against the memory store and the SQLite store.
 class GamePlayDataTest : public testing::TestWithParam<savetest::StoreKind> {
 protected:
-    void SetUp() override { store_.Install(GetParam()); }
+    void SetUp() override {
+        store_.Install(GetParam());
+        // What a record is checked against: head icons 50001 … 50003 and the shipped catalogue.
+        savetest::InstallPlayerDataTables();
+        catalogue = platform::engine::GameObject::Create("Weapons")->AddComponent<WeaponManager>();
+        ASSERT_TRUE(
+            catalogue->LoadCatalogue(savetest::ReadResource("Weapons/WeaponCatalogue.json")));
+        ASSERT_EQ(catalogue->weapons.size(), 10u);
+    }
     void TearDown() override { store_.Finish(); }
 
     ArchiveData& archive = ArchiveData::GetInstance();
+    WeaponManager* catalogue = nullptr;
 
     // A device with some progress: every field differs from the records used below.
     void SeedDevice(int version) {
@@ -57,7 +67,7 @@ protected:
                 {"MapIsUnlocked", "1,1,0,0"},
                 {"HeadshotNum", 70},
                 {"KillNum", 420},
-                {"HeadIndex", 50007},
+                {"HeadIndex", 50003},
                 {"IsNeedDownLoadLeaderboard", 1},
                 {"Grenade", 11},
                 {"Health", 12}};
@@ -148,7 +158,7 @@ TEST_P(GamePlayDataTest, UploadIsRefusedBeforeTheFirstDownload) {
     }
 }
 
-TEST_P(GamePlayDataTest, StoredTextThatNeedsEscapingStillMakesValidJsonThatMergesBack) {
+TEST_P(GamePlayDataTest, StoredTextThatNeedsEscapingStillMakesValidJson) {
     FakePlayerDataBackend backend;
     const std::string odd = "11\"0\\1\n\x01 \xE4\xB8\x96";
     PlayerPrefs::SetString("weapon", odd);
@@ -159,9 +169,11 @@ TEST_P(GamePlayDataTest, StoredTextThatNeedsEscapingStillMakesValidJsonThatMerge
     ASSERT_FALSE(record.is_discarded()) << backend.uploads[0].second;
     EXPECT_EQ(record["Weapon"], odd);
 
+    // Such a weapon string is not one the catalogue writes, so it does not come back.
     PlayerPrefs::SetString("weapon", "0");
     GamePlayData::DealBackendSavedData(Download(backend.uploads[0].second));
-    EXPECT_EQ(PlayerPrefs::GetString("weapon"), odd);
+    EXPECT_EQ(PlayerPrefs::GetString("weapon"), "0");
+    EXPECT_EQ(backend.uploads.size(), 2u);
 }
 
 // [SECTION] The merge
@@ -198,8 +210,8 @@ TEST_P(GamePlayDataTest, NewerRecordReplacesEveryFieldAndRaisesTheFourEvents) {
     }
     EXPECT_EQ(archive.GetHeadshotNum(), 70);
     EXPECT_EQ(archive.GetKillNum(), 420);
-    EXPECT_EQ(archive.GetSelfHeadSpriteIndex(), 50007);
-    EXPECT_EQ(backend.avatarUrls, std::vector<std::string>{"50007"});
+    EXPECT_EQ(archive.GetSelfHeadSpriteIndex(), 50003);
+    EXPECT_EQ(backend.avatarUrls, std::vector<std::string>{"50003"});
     EXPECT_EQ(archive.GetIsNeedDownLoadLeaderboard(), 1);
     EXPECT_EQ(archive.GetGrenadeNum(), 11);
     EXPECT_EQ(archive.GetHealthNum(), 12);
@@ -245,22 +257,6 @@ TEST_P(GamePlayDataTest, RecordOfTheSameVersionWins) {
     EXPECT_TRUE(backend.uploads.empty());
 }
 
-TEST_P(GamePlayDataTest, ListPiecesThatDoNotParseAreSkippedWithoutUsingUpAMap) {
-    FakePlayerDataBackend backend;
-    SeedDevice(0);  // maps 1..4 at levels 5, 6, 7, 8
-    auto record = Record(1);
-    record["PlayerMapLevel"] = "12,x,3";
-    record["MapIsUnlocked"] = ",1, ,0";
-    GamePlayData::DealBackendSavedData(Download(record.dump()));
-    EXPECT_EQ(archive.GetMapLevel("ChooseMapBtn1"), 12);
-    EXPECT_EQ(archive.GetMapLevel("ChooseMapBtn2"), 3);
-    EXPECT_EQ(archive.GetMapLevel("ChooseMapBtn3"), 7);
-    EXPECT_EQ(archive.GetMapLevel("ChooseMapBtn4"), 8);
-    EXPECT_EQ(archive.GetADUnLockMap("ChooseMapBtn1"), 1);
-    EXPECT_EQ(archive.GetADUnLockMap("ChooseMapBtn2"), 0);
-    EXPECT_EQ(archive.GetADUnLockMap("ChooseMapBtn4"), 1);  // kept
-}
-
 TEST_P(GamePlayDataTest, NumbersWrittenAsTextAreAccepted) {
     FakePlayerDataBackend backend;
     auto record = Record(6);
@@ -271,7 +267,44 @@ TEST_P(GamePlayDataTest, NumbersWrittenAsTextAreAccepted) {
     EXPECT_EQ(archive.GetPlayerMoney(), 77);
 }
 
-TEST_P(GamePlayDataTest, BadRecordChangesNothingAndIsLogged) {
+TEST_P(GamePlayDataTest, ValuesAtTheEdgesOfWhatTheGameWritesAreTaken) {
+    FakePlayerDataBackend backend;
+    auto record = Record(std::numeric_limits<int>::max());
+    record["Weapon"] = "";  // written before the catalogue ever saved
+    record["PlayerMoney"] = std::numeric_limits<int>::max();
+    record["PlayerMapLevel"] = "40,1,40,1";
+    record["MapIsUnlocked"] = "0,1,1,0";
+    record["KillNum"] = 0;
+    record["IsNeedDownLoadLeaderboard"] = 0;
+    record["Health"] = "0";
+    GamePlayData::DealBackendSavedData(Download(record.dump()));
+    EXPECT_EQ(archive.GetLocalSavedVersion(), std::numeric_limits<int>::max());
+    EXPECT_EQ(archive.GetPlayerMoney(), std::numeric_limits<int>::max());
+    EXPECT_EQ(archive.GetMapLevel("ChooseMapBtn3"), 40);
+    EXPECT_EQ(archive.GetADUnLockMap("ChooseMapBtn3"), 1);
+    EXPECT_EQ(archive.GetHealthNum(), 0);
+    EXPECT_TRUE(backend.uploads.empty());
+}
+
+TEST_P(GamePlayDataTest, VersionArithmeticSaturates) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    archive.SetLocalSavedVersion(kTop);
+    GamePlayData::AddLocalDataVersion();
+    EXPECT_EQ(archive.GetLocalSavedVersion(), kTop);
+    archive.UseMoney(-5);
+    EXPECT_EQ(archive.GetLocalSavedVersion(), kTop);
+
+    FakePlayerDataBackend backend;
+    GamePlayData::DealBackendSavedData(Download(Record(kTop).dump()));
+    GamePlayData::SaveCloudData();
+    ASSERT_EQ(backend.uploads.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(backend.uploads[0].second)["SavedDataVersion"], kTop);
+    EXPECT_EQ(archive.GetLocalSavedVersion(), kTop);
+    EXPECT_EQ(GamePlayData::NextVersion(kTop - 1), kTop);
+    EXPECT_EQ(GamePlayData::NextVersion(0), 1);
+}
+
+TEST_P(GamePlayDataTest, RecordTheGameCannotHaveWrittenIsRefusedAndTheDeviceUploaded) {
     const auto withField = [](const char* name, nlohmann::json value) {
         auto record = Record(9);
         record[name] = std::move(value);
@@ -282,6 +315,14 @@ TEST_P(GamePlayDataTest, BadRecordChangesNothingAndIsLogged) {
         record.erase(name);
         return record.dump();
     };
+    std::string longList = "1";
+    for (int i = 0; i < 2000; ++i) {
+        longList += ",1";
+    }
+    std::string repeatedKey = Record(9).dump();
+    repeatedKey.insert(repeatedKey.size() - 1, ",\"PlayerMoney\":5");
+    auto padded = Record(9);
+    padded["Padding"] = std::string(20000, ' ');
     struct Case {
         const char* what;
         std::string text;
@@ -293,35 +334,102 @@ TEST_P(GamePlayDataTest, BadRecordChangesNothingAndIsLogged) {
         {"version not a number", withField("SavedDataVersion", "nine")},
         {"version fractional", withField("SavedDataVersion", 9.5)},
         {"version out of range", withField("SavedDataVersion", 4294967296LL)},
+        {"version zero", withField("SavedDataVersion", 0)},
         {"money missing", without("PlayerMoney")},
         {"last field missing", without("Health")},
         {"weapon not text", withField("Weapon", 11111)},
         {"levels not text", withField("PlayerMapLevel", nlohmann::json::array({12, 1}))},
         {"head index null", withField("HeadIndex", nullptr)},
+        {"money 2^64 - 1", withField("PlayerMoney", 18446744073709551615ULL)},
+        {"kills 2^63", withField("KillNum", 9223372036854775808ULL)},
+        {"kills as text past int", withField("KillNum", "2147483648")},
+        {"negative kills", withField("KillNum", -1)},
+        {"negative headshots", withField("HeadshotNum", -20)},
+        {"negative grenades", withField("Grenade", -1)},
+        {"negative kits", withField("Health", "-3")},
+        {"level 999999", withField("PlayerMapLevel", "999999,1,1,1")},
+        {"level -3", withField("PlayerMapLevel", "1,-3,1,1")},
+        {"level 0", withField("PlayerMapLevel", "1,1,0,1")},
+        {"level 41", withField("PlayerMapLevel", "1,1,1,41")},
+        {"a level that does not parse", withField("PlayerMapLevel", "12,x,3,1")},
+        {"three levels", withField("PlayerMapLevel", "12,9,3")},
+        {"five levels", withField("PlayerMapLevel", "12,9,3,2,1")},
+        {"2001 levels", withField("PlayerMapLevel", longList)},
+        {"empty levels", withField("PlayerMapLevel", "")},
+        {"unlock flag 5", withField("MapIsUnlocked", "1,5,0,0")},
+        {"unlock flag -1", withField("MapIsUnlocked", "-1,0,0,0")},
+        {"2001 unlock flags", withField("MapIsUnlocked", longList)},
+        {"leaderboard flag 42", withField("IsNeedDownLoadLeaderboard", 42)},
+        {"head index -1", withField("HeadIndex", -1)},
+        {"head index INT_MAX", withField("HeadIndex", std::numeric_limits<int>::max())},
+        {"head index not in the table", withField("HeadIndex", 50004)},
+        {"weapon letters", withField("Weapon", "xyzxyzxyzx")},
+        {"weapon one short", withField("Weapon", "111110000")},
+        {"weapon one long", withField("Weapon", "11111000001")},
+        {"weapon 8 MB", withField("Weapon", std::string(8 << 20, '1'))},
+        {"repeated key", repeatedKey},
+        {"record over the size bound", padded.dump()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FakePlayerDataBackend backend;
         SeedDevice(2);
         backend.avatarUrls.clear();
-        const auto before = savetest::StoreSnapshot();
+        auto before = savetest::StoreSnapshot();
         savetest::EventRecorder recorder;
         LogCapture log;
 
         GamePlayData::DealBackendSavedData(Download(c.text));
 
-        EXPECT_EQ(savetest::StoreSnapshot(), before);
+        // Nothing but the version of the upload changed.
+        auto after = savetest::StoreSnapshot();
+        const auto notVersion = [](const auto& entry) { return entry.first == "SavedDataVersion"; };
+        std::erase_if(before, notVersion);
+        std::erase_if(after, notVersion);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(archive.GetLocalSavedVersion(), 3);
         EXPECT_TRUE(recorder.events.empty());
-        EXPECT_TRUE(backend.uploads.empty());
         EXPECT_TRUE(backend.avatarUrls.empty());
+        ASSERT_EQ(backend.uploads.size(), 1u);
+        EXPECT_EQ(nlohmann::json::parse(backend.uploads[0].second)["PlayerMoney"], 300);
+        ASSERT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+        EXPECT_NE(log.Messages(LogLevel::Error)[0].find("refused"), std::string::npos);
+    }
+}
+
+TEST_P(GamePlayDataTest, RecordThatCannotBeCheckedIsLeftAlone) {
+    const auto shipped = catalogue->weapons;
+    struct Case {
+        const char* what;
+        void (*unload)(WeaponManager&);
+    };
+    const Case cases[] = {
+        {"no catalogue", [](WeaponManager& manager) { manager.weapons.clear(); }},
+        {"no head icons",
+         [](WeaponManager&) {
+             DictManager::Reload();
+             DictManager::configs().clear();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.unload(*catalogue);
+        FakePlayerDataBackend backend;
+        SeedDevice(2);
+        const auto before = savetest::StoreSnapshot();
+        LogCapture log;
+        GamePlayData::DealBackendSavedData(Download(Record(9).dump()));
+        EXPECT_EQ(savetest::StoreSnapshot(), before);
+        EXPECT_TRUE(backend.uploads.empty()) << "a record that may be sound is not overwritten";
         EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+        catalogue->weapons = shipped;
+        savetest::InstallPlayerDataTables();
     }
 }
 
 TEST_P(GamePlayDataTest, MergedOwnershipRebuildsTheLiveCatalogue) {
     FakePlayerDataBackend backend;
-    auto* manager = platform::engine::GameObject::Create("Weapons")->AddComponent<WeaponManager>();
-    ASSERT_TRUE(manager->LoadCatalogue(savetest::ReadResource("Weapons/WeaponCatalogue.json")));
+    WeaponManager* manager = catalogue;
     manager->InitWeapon();
     ASSERT_FALSE(manager->weapons[4].owned);
 
