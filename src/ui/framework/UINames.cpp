@@ -18,6 +18,11 @@
 #include "ui/generated/Settlement/SettlementBinder.h"
 #include "ui/generated/Sign/SignBinder.h"
 #include "ui/generated/Weapons/WeaponsBinder.h"
+#include "ui/screens/GameSettingMediator.h"
+#include "ui/screens/HallMediator.h"
+#include "ui/screens/MapBigMediator.h"
+#include "ui/screens/MapSmallMediator.h"
+#include "ui/screens/WeaponsMediator.h"
 
 #include "platform/uikit/ObjectFactory.h"
 
@@ -38,17 +43,18 @@ std::vector<std::string> Atlas(const char* package) {
 
 }  // namespace
 
-const FGUIKey UINames::HALL_UI = Screen("Hall", Atlas("Hall"), "HallMediator", LayerIDS::View);
+const FGUIKey UINames::HALL_UI =
+    Screen<HallMediator>("Hall", Atlas("Hall"), "HallMediator", LayerIDS::View);
 const FGUIKey UINames::MAPBIG_UI =
-    Screen("Mapbig", Atlas("Mapbig"), "MapBigMediator", LayerIDS::View);
+    Screen<MapBigMediator>("Mapbig", Atlas("Mapbig"), "MapBigMediator", LayerIDS::View);
 const FGUIKey UINames::MAPSMALL_UI =
-    Screen("Mapsmall", Atlas("Mapsmall"), "MapSmallMediator", LayerIDS::View);
+    Screen<MapSmallMediator>("Mapsmall", Atlas("Mapsmall"), "MapSmallMediator", LayerIDS::View);
 const FGUIKey UINames::PLAYERINFO_UI =
     Screen("Profile", Atlas("Profile"), "PlayerInfoMediator", LayerIDS::View);
-const FGUIKey UINames::GAMESETTING_UI =
-    Screen("GameSetting", Atlas("GameSetting"), "GameSettingMediator", LayerIDS::Pop);
+const FGUIKey UINames::GAMESETTING_UI = Screen<GameSettingMediator>(
+    "GameSetting", Atlas("GameSetting"), "GameSettingMediator", LayerIDS::Pop);
 const FGUIKey UINames::WEAPON_UI =
-    Screen("Weapons", Atlas("Weapons"), "WeaponsMediator", LayerIDS::View);
+    Screen<WeaponsMediator>("Weapons", Atlas("Weapons"), "WeaponsMediator", LayerIDS::View);
 const FGUIKey UINames::GAMEOVER_UI =
     Screen("Settlement", Atlas("Settlement"), "GameOverMediator", LayerIDS::View);
 const FGUIKey UINames::RATE_UI = Screen("Rateus", Atlas("Rateus"), "RateMediator", LayerIDS::Pop);
