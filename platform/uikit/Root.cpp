@@ -50,6 +50,21 @@ bool Root::exists() {
 
 namespace {
 
+// Whether a touch inside the element's rectangle stops at the element. Elements that draw
+// something, and the toolkit's own widgets, do; a plain container (a layer, a screen's root, a
+// group) is only a frame around its children, so a touch on its empty area goes on to what lies
+// below, unless it listens for clicks or drops itself.
+bool StopsTouch(Element& element) {
+    switch (element.kind()) {
+        case ElementKind::Component:
+            return element.onClick().HasListeners() || element.onDrop().HasListeners();
+        case ElementKind::Group:
+            return false;
+        default:
+            return true;
+    }
+}
+
 Element* Hit(Element& element, float x, float y) {
     if (!element.IsVisibleSelf() || !element.touchable()) {
         return nullptr;
@@ -67,7 +82,7 @@ Element* Hit(Element& element, float x, float y) {
         }
     }
     const bool inside = lx >= 0.0f && ly >= 0.0f && lx < element.width() && ly < element.height();
-    return inside ? &element : nullptr;
+    return inside && StopsTouch(element) ? &element : nullptr;
 }
 
 }  // namespace

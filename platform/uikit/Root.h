@@ -31,7 +31,9 @@ public:
     Element* FindByPath(std::string_view path) const { return GetChildByPath(path); }
 
     // The topmost element under a point of the root that a touch would reach: visible and
-    // touchable along its whole path, innermost first. Null when only the root is there.
+    // touchable along its whole path, innermost first, the later of two siblings first. A plain
+    // container (kind Component) without click or drop listeners, and a group, let the touch
+    // through to what lies below; any other element stops it. Null when nothing stops it.
     Element* HitTest(float x, float y) const;
 
     // Use inst(); public only for make_shared.

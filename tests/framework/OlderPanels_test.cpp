@@ -18,6 +18,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/uikit/Component.h"
@@ -149,6 +150,58 @@ TEST(DragDrop, DropsTheDataOnTheFirstListenerUnderTheTouch) {
     manager.Cancel();
     EXPECT_FALSE(manager.dragging());
     EXPECT_EQ(dropped, 42);
+}
+
+TEST(DragDrop, TheDropLandsOnTheElementUnderTheTouchThroughTheEmptyLayers) {
+    auto& root = platform::uikit::Root::inst();
+    auto makeTarget = [&](float x) {
+        auto target = std::make_shared<platform::uikit::Component>();
+        target->SetSize(100, 100);
+        target->SetXY(x, 300);
+        return target;
+    };
+    auto left = makeTarget(100);
+    auto right = makeTarget(800);
+    auto screen = std::make_shared<platform::uikit::Component>();
+    screen->SetSize(root.width(), root.height());
+    screen->AddChild(left);
+    screen->AddChild(right);
+    root.AddChild(screen);
+    // The screen layers above, full size and empty, as the game puts them on the root.
+    for (int i = 0; i < 9; ++i) {
+        auto layer = std::make_shared<platform::uikit::Component>();
+        layer->SetSize(root.width(), root.height());
+        root.AddChild(layer);
+    }
+    std::vector<std::string> drops;
+    left->onDrop().Add([&](platform::uikit::EventContext& c) {
+        drops.push_back("left " + std::to_string(std::any_cast<int>(*c.data)));
+    });
+    right->onDrop().Add([&](platform::uikit::EventContext& c) {
+        drops.push_back("right " + std::to_string(std::any_cast<int>(*c.data)));
+    });
+    auto source = std::make_shared<platform::uikit::Component>();
+    root.AddChild(source);
+    FGUIDragDropManager& manager = FGUIDragDropManager::inst();
+    manager.RegisterClass<int, Card>();
+
+    // Driven as the automation driver does: the agent's corner follows the finger.
+    manager.StartDrag(*source, 1, 0);
+    platform::uikit::UIDriver::DragTo(150, 350);
+    platform::uikit::UIDriver::EndDrag();
+
+    // A finger the device still reports decides, wherever the agent was left.
+    platform::engine::Input::BeginTouch(5, {850, 350});
+    manager.StartDrag(*source, 2, 5);
+    platform::uikit::UIDriver::DragTo(150, 350);
+    platform::uikit::UIDriver::EndDrag();
+    platform::engine::Input::EndTouch(5);
+
+    // Nothing listens on the empty area between them.
+    manager.StartDrag(*source, 3, 0);
+    platform::uikit::UIDriver::DragTo(500, 350);
+    platform::uikit::UIDriver::EndDrag();
+    EXPECT_EQ(drops, (std::vector<std::string>{"left 1", "right 2"}));
 }
 
 }  // namespace

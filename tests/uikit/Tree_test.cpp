@@ -10,8 +10,11 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Process.h"
 #include "platform/engine/Screen.h"
+#include "platform/uikit/Button.h"
 #include "platform/uikit/Component.h"
+#include "platform/uikit/Graph.h"
 #include "platform/uikit/Group.h"
+#include "platform/uikit/Image.h"
 #include "platform/uikit/Root.h"
 #include "platform/uikit/Text.h"
 #include "platform/uikit/UIDriver.h"
@@ -284,15 +287,105 @@ TEST(UITree, ControllersSelectPagesAndReportChanges) {
     EXPECT_EQ(c->selectedIndex(), 0);
 }
 
+// The game's stage: nine full-size layers, a full screen on layer 0 with a button (and its
+// title), an image and a group, and a pop-up on layer 3 whose modal shade covers only the
+// right half.
+TEST(UITree, TouchesGoThroughEmptyLayersAndContainersToWhatAPlayerSees) {
+    Root& root = Root::inst();
+    std::vector<std::shared_ptr<Component>> layers;
+    for (int i = 0; i < 9; ++i) {
+        layers.push_back(Named(std::to_string(i)));
+        layers.back()->SetSize(root.width(), root.height());
+        root.AddChild(layers.back());
+    }
+    auto hall = Named("Hall");
+    hall->SetSize(root.width(), root.height());
+    layers[0]->AddChild(hall);
+    auto battle = std::make_shared<Button>();
+    battle->SetName("Btn_Battle");
+    battle->SetXY(100, 100);
+    battle->SetSize(200, 80);
+    hall->AddChild(battle);
+    auto title = std::make_shared<Text>();
+    title->SetName("title");
+    title->SetXY(20, 20);
+    title->SetSize(100, 30);
+    battle->AddChild(title);
+    auto icon = std::make_shared<Image>();
+    icon->SetName("icon");
+    icon->SetXY(400, 100);
+    icon->SetSize(50, 50);
+    hall->AddChild(icon);
+    auto group = std::make_shared<Group>();
+    group->SetName("group");
+    group->SetXY(380, 80);
+    group->SetSize(100, 100);
+    hall->AddChild(group);
+    auto popup = Named("Setting");
+    popup->SetXY(640, 0);
+    popup->SetSize(640, 720);
+    layers[3]->AddChild(popup);
+    auto shade = std::make_shared<Graph>();
+    shade->SetName("shade");
+    shade->SetSize(640, 720);
+    popup->AddChild(shade);
+    auto hidden = std::make_shared<Image>();
+    hidden->SetName("hidden");
+    hidden->SetXY(600, 600);
+    hidden->SetSize(20, 20);
+    hidden->SetVisible(false);
+    hall->AddChild(hidden);
+    auto ghost = Named("ghost");
+    ghost->SetXY(0, 600);
+    ghost->SetSize(100, 100);
+    ghost->SetTouchable(false);
+    ghost->onClick().Add([] {});
+    auto inGhost = std::make_shared<Image>();
+    inGhost->SetSize(100, 100);
+    ghost->AddChild(inGhost);
+    hall->AddChild(ghost);
+
+    struct Case {
+        float x, y;
+        Element* expected;
+    };
+    const Case cases[] = {
+        {150, 150, battle.get()},  // the button's own area
+        {130, 130, title.get()},   // its title, whose click goes up to the button
+        {420, 120, icon.get()},    // an image; the group beside it is no target
+        {390, 90, nullptr},        // inside the group only: the empty hall
+        {50, 400, nullptr},        // the hall's empty area: nothing below stops it
+        {700, 100, shade.get()},   // the pop-up's shade covers what lies below
+        {610, 610, nullptr},       // hidden elements are not touched
+        {50, 650, nullptr},        // nor anything in an untouchable container
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        EXPECT_EQ(root.HitTest(c.x, c.y), c.expected);
+    }
+
+    // A tap at a point reaches the screen under the empty layers, as a finger does.
+    int battles = 0;
+    battle->onClick().Add([&] { ++battles; });
+    UIDriver::Tap(130, 130);
+    EXPECT_EQ(battles, 1);
+    EXPECT_THROW(UIDriver::Tap(50, 400), UIError);
+    // A container listening for clicks stops the touch on its empty area.
+    hall->onClick().Add([] {});
+    EXPECT_EQ(root.HitTest(50, 400), hall.get());
+}
+
 TEST(UITree, HitTestFindsTheTopmostReachableElementAndDragsMoveIt) {
     auto panel = Named("panel");
     panel->SetXY(100, 50);
     panel->SetSize(400, 300);
     panel->SetScale(2, 2);
-    auto under = Named("under");
+    auto under = std::make_shared<Text>();
+    under->SetName("under");
     under->SetXY(10, 10);
     under->SetSize(50, 50);
-    auto over = Named("over");
+    auto over = std::make_shared<Text>();
+    over->SetName("over");
     over->SetXY(30, 30);
     over->SetSize(50, 50);
     panel->AddChild(under);
@@ -303,6 +396,9 @@ TEST(UITree, HitTestFindsTheTopmostReachableElementAndDragsMoveIt) {
     EXPECT_EQ(over->GlobalToLocal({160, 110}).y, 0.0f);
     EXPECT_EQ(Root::inst().HitTest(165, 115), over.get());  // both overlap: the later one
     EXPECT_EQ(Root::inst().HitTest(125, 75), under.get());
+    // The panel's empty area lets the touch through, until the panel listens for clicks.
+    EXPECT_EQ(Root::inst().HitTest(700, 600), nullptr);
+    panel->onClick().Add([] {});
     EXPECT_EQ(Root::inst().HitTest(700, 600), panel.get());
     EXPECT_EQ(Root::inst().HitTest(50, 20), nullptr);
     over->SetTouchable(false);

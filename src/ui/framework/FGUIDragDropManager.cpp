@@ -1,5 +1,6 @@
 #include "ui/framework/FGUIDragDropManager.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "platform/engine/Input.h"
@@ -21,13 +22,22 @@ std::unique_ptr<FGUIDragDropManager>& Slot() {
     return slot;
 }
 
-// Where the touch is, in root coordinates; the first touch stands in for an unknown id.
-platform::engine::Vector2 TouchPoint(int touchPointID) {
+// The touch with that id, if the device still reports it.
+std::optional<platform::engine::Vector2> FindTouch(int touchPointID) {
     using platform::engine::Input;
     for (int i = 0; i < Input::touchCount(); ++i) {
         if (Input::GetTouch(i).fingerId == touchPointID) {
             return Input::GetTouch(i).position;
         }
+    }
+    return std::nullopt;
+}
+
+// Where the touch is, in root coordinates; the first touch stands in for an unknown id.
+platform::engine::Vector2 TouchPoint(int touchPointID) {
+    using platform::engine::Input;
+    if (const auto touch = FindTouch(touchPointID)) {
+        return *touch;
     }
     return Input::touchCount() > 0 ? Input::GetTouch(0).position : platform::engine::Vector2{};
 }
@@ -70,6 +80,7 @@ void FGUIDragDropManager::StartDrag(Element& source, std::any sourceData, int to
     }
     _source = &source;
     _sourceData = std::move(sourceData);
+    _touchPointID = touchPointID;
     Root& root = Root::inst();
     root.AddChild(_agent);
     const platform::engine::Vector2 point = root.GlobalToLocal(TouchPoint(touchPointID));
@@ -81,7 +92,12 @@ void FGUIDragDropManager::OnDragEnd() {
     if (!_agent) {
         return;
     }
-    const platform::engine::Vector2 at = _agent->LocalToGlobal({0, 0});
+    // The drop lands under the finger: the released touch while the device still reports it,
+    // otherwise the agent's corner, which the drag keeps under the finger.
+    Root& root = Root::inst();
+    const auto touch = FindTouch(_touchPointID);
+    const platform::engine::Vector2 at =
+        touch ? root.GlobalToLocal(*touch) : root.GlobalToLocal(_agent->LocalToGlobal({0, 0}));
     _agent->onDragEnd().Remove(
         platform::uikit::EventListener::Callback0::Bind<&FGUIDragDropManager::OnDragEnd>(this));
     _agent->RemoveFromParent();
@@ -90,8 +106,7 @@ void FGUIDragDropManager::OnDragEnd() {
     _sourceData.reset();
     _source = nullptr;
 
-    for (Element* target = Root::inst().HitTest(at.x, at.y); target != nullptr;
-         target = target->parent()) {
+    for (Element* target = root.HitTest(at.x, at.y); target != nullptr; target = target->parent()) {
         if (target->onDrop().HasListeners()) {
             platform::uikit::EventContext context;
             context.sender = target;

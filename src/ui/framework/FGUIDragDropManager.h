@@ -41,4 +41,5 @@ private:
     std::shared_ptr<platform::uikit::Element> _agent;
     std::any _sourceData;
     platform::uikit::Element* _source = nullptr;
+    int _touchPointID = -1;
 };
