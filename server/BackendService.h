@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/Database.h"
+#include "server/LeaderboardIndex.h"
+#include "server/ServiceOptions.h"
+#include "server/ServiceResult.h"
+#include "server/records/GetContentDownloadUrl.h"
+#include "server/records/GetLeaderboard.h"
+#include "server/records/GetPlayerProfile.h"
+#include "server/records/GetTitleData.h"
+#include "server/records/LoginWithCustomId.h"
+#include "server/records/UpdateAvatarUrl.h"
+#include "server/records/UpdateDisplayName.h"
+#include "server/records/UpdatePlayerStatistics.h"
+#include "server/records/UserPublisherData.h"
+
+namespace server {
+
+// The game's backend: accounts by custom id, session tickets, profiles, publisher data,
+// statistics with their boards, title data and content.
+//
+// Every request but login carries the session ticket of a login; a missing, unknown or expired
+// ticket is refused with NotAuthenticated. Writes always apply to the ticket's own player,
+// whatever a request names. Each write is one committed transaction: a refused or failed
+// request changes nothing. Not thread-safe: one caller at a time (the HTTP layer serialises).
+//
+//   server::BackendService service(":memory:");
+//   auto login = service.LoginWithCustomId({"device-1", true});
+//   auto board = service.GetLeaderboard(login.value().sessionTicket,
+//   {"GlobalKillLeaderboard_MaxNum"});
+class BackendService {
+public:
+    // Opens (creating and migrating) the database; ":memory:" for a throwaway one. Throws
+    // DatabaseError when the file cannot be opened or has a newer schema.
+    explicit BackendService(const std::string& databasePath, ServiceOptions options = {});
+    ~BackendService();
+
+    // [SECTION] Requests
+    // `originCountry` is where the connection comes from (a two-letter code) when known; it
+    // becomes one of the player's locations.
+    ServiceResult<LoginWithCustomIdResult> LoginWithCustomId(
+        const LoginWithCustomIdRequest& request,
+        const std::optional<std::string>& originCountry = std::nullopt);
+    ServiceResult<LeaderboardResult> GetLeaderboard(const std::string& ticket,
+                                                    const GetLeaderboardRequest& request);
+    ServiceResult<LeaderboardResult> GetLeaderboardAroundPlayer(
+        const std::string& ticket, const GetLeaderboardAroundPlayerRequest& request);
+    ServiceResult<GetTitleDataResult> GetTitleData(const std::string& ticket,
+                                                   const GetTitleDataRequest& request);
+    ServiceResult<GetPlayerProfileResult> GetPlayerProfile(const std::string& ticket,
+                                                           const GetPlayerProfileRequest& request);
+    ServiceResult<UpdateDisplayNameResult> UpdateDisplayName(
+        const std::string& ticket, const UpdateDisplayNameRequest& request);
+    ServiceResult<EmptyResult> UpdateAvatarUrl(const std::string& ticket,
+                                               const UpdateAvatarUrlRequest& request);
+    ServiceResult<GetUserPublisherDataResult> GetUserPublisherData(
+        const std::string& ticket, const GetUserPublisherDataRequest& request);
+    ServiceResult<UpdateUserPublisherDataResult> UpdateUserPublisherData(
+        const std::string& ticket, const UpdateUserPublisherDataRequest& request);
+    ServiceResult<EmptyResult> UpdatePlayerStatistics(const std::string& ticket,
+                                                      const UpdatePlayerStatisticsRequest& request);
+    ServiceResult<GetContentDownloadUrlResult> GetContentDownloadUrl(
+        const std::string& ticket, const GetContentDownloadUrlRequest& request);
+    // Ends the ticket's session.
+    ServiceResult<EmptyResult> ForgetCredentials(const std::string& ticket);
+    // The bytes behind a content download link (the link is the credential).
+    ServiceResult<std::vector<std::uint8_t>> DownloadContent(const std::string& url);
+
+    // [SECTION] JSON form
+    // The request names of the JSON form, in a fixed order.
+    static const std::vector<std::string>& RequestNames();
+    struct JsonReply {
+        bool ok = false;
+        // The answer record, or {"error": code name, "message": text}.
+        nlohmann::json body;
+    };
+    // Parses `body`, runs the named request and answers in JSON. Bad JSON, an unknown name or
+    // members of the wrong type give InvalidRequest; nothing is written then.
+    JsonReply Handle(std::string_view request, const std::string& ticket, std::string_view body,
+                     const std::optional<std::string>& originCountry = std::nullopt);
+
+    // [SECTION] Operator calls (not reachable by players)
+    void SetTitleData(const std::string& key, const std::string& value);
+    // Stores a content item under a key; throws std::invalid_argument for a bad key.
+    void PutContent(const std::string& key, const std::vector<std::uint8_t>& bytes);
+    // Players with an account.
+    long long PlayerCount();
+
+    const ServiceOptions& options() const { return options_; }
+    Database& database() { return db_; }
+
+private:
+    struct Caller {
+        std::int64_t player = 0;
+        std::string ticketHash;
+    };
+    struct PlayerRow {
+        std::int64_t id = 0;
+        std::string publicId;
+        std::optional<std::string> displayName;
+        std::optional<std::string> avatarUrl;
+        long long created = 0;
+        long long dataVersion = 0;
+    };
+    struct RateWindow {
+        long long start = 0;
+        int count = 0;
+    };
+
+    long long Now() const;
+    std::string RandomHex(std::size_t bytes);
+    ServiceResult<Caller> Authenticate(const std::string& ticket);
+    std::optional<PlayerRow> PlayerById(std::int64_t id);
+    std::optional<PlayerRow> PlayerByPublicId(const std::string& publicId);
+    std::vector<PlayerLocation> LocationsOf(std::int64_t player);
+    bool IsStatistic(const std::string& name) const;
+    // The board's in-memory order, reloaded when another connection changed the file.
+    LeaderboardIndex& Board(const std::string& statistic);
+    void CheckForeignWrites();
+    ServiceResult<LeaderboardResult> BoardSlice(const std::string& statistic, std::size_t start,
+                                                std::size_t count, const LeaderboardShow& show);
+
+    ServiceOptions options_;
+    Database db_;
+    std::unordered_map<std::string, std::unique_ptr<LeaderboardIndex>> boards_;
+    std::int64_t nextReached_ = 1;
+    std::int64_t knownDataVersion_ = 0;
+    std::unordered_map<std::string, RateWindow> rates_;
+};
+
+}  // namespace server

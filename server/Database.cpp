@@ -1,0 +1,220 @@
+#include "server/Database.h"
+
+#include <array>
+
+#include <sqlite3.h>
+
+namespace server {
+
+namespace {
+
+// Each step takes the schema from the version before it to its own number; steps are never
+// edited once shipped, only appended.
+constexpr std::array<const char*, Database::kSchemaVersion> kMigrations{{
+    R"sql(
+CREATE TABLE players (
+    id INTEGER PRIMARY KEY,
+    public_id TEXT NOT NULL UNIQUE,
+    custom_id TEXT NOT NULL UNIQUE,
+    display_name TEXT,
+    avatar_url TEXT,
+    created INTEGER NOT NULL,
+    data_version INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE locations (
+    player INTEGER NOT NULL REFERENCES players(id),
+    country TEXT NOT NULL,
+    last_login INTEGER NOT NULL,
+    PRIMARY KEY (player, country)
+) WITHOUT ROWID;
+CREATE TABLE sessions (
+    ticket_hash BLOB PRIMARY KEY,
+    player INTEGER NOT NULL REFERENCES players(id),
+    expires INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX sessions_expiry ON sessions(expires);
+CREATE TABLE statistics (
+    name TEXT NOT NULL,
+    player INTEGER NOT NULL REFERENCES players(id),
+    value INTEGER NOT NULL,
+    reached INTEGER NOT NULL,
+    PRIMARY KEY (name, player)
+) WITHOUT ROWID;
+CREATE INDEX statistics_board ON statistics(name, value DESC, reached ASC, player ASC);
+CREATE TABLE publisher_data (
+    player INTEGER NOT NULL REFERENCES players(id),
+    key TEXT NOT NULL,
+    value TEXT NOT NULL,
+    permission INTEGER NOT NULL,
+    updated INTEGER NOT NULL,
+    PRIMARY KEY (player, key)
+) WITHOUT ROWID;
+CREATE TABLE title_data (key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
+CREATE TABLE content (key TEXT PRIMARY KEY, bytes BLOB NOT NULL) WITHOUT ROWID;
+)sql",
+}};
+
+}  // namespace
+
+// [SECTION] Statement
+
+Statement::Statement(Database& db, std::string_view sql) : db_(db) {
+    if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_,
+                           nullptr) != SQLITE_OK) {
+        throw DatabaseError(std::string("cannot prepare statement: ") +
+                            sqlite3_errmsg(db.handle()));
+    }
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+Statement& Statement::Bind(int index, std::int64_t value) {
+    sqlite3_bind_int64(stmt_, index, value);
+    return *this;
+}
+
+Statement& Statement::Bind(int index, std::string_view text) {
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+Statement& Statement::BindBlob(int index, const void* data, std::size_t size) {
+    sqlite3_bind_blob(stmt_, index, size == 0 ? "" : data, static_cast<int>(size),
+                      SQLITE_TRANSIENT);
+    return *this;
+}
+
+Statement& Statement::BindNull(int index) {
+    sqlite3_bind_null(stmt_, index);
+    return *this;
+}
+
+bool Statement::Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        return false;
+    }
+    throw DatabaseError(std::string("statement failed: ") + sqlite3_errmsg(db_.handle()));
+}
+
+void Statement::Run() {
+    while (Step()) {
+    }
+}
+
+void Statement::Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+std::int64_t Statement::Int(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
+
+std::string Statement::Text(int column) const {
+    const auto* text = sqlite3_column_text(stmt_, column);
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text), size);
+}
+
+std::vector<std::uint8_t> Statement::Blob(int column) const {
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, column));
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return data == nullptr ? std::vector<std::uint8_t>()
+                           : std::vector<std::uint8_t>(data, data + size);
+}
+
+bool Statement::IsNull(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+// [SECTION] Database
+
+Database::Database(const std::string& path) : path_(path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DatabaseError("cannot open the service database " + path + ": " + message);
+    }
+    try {
+        sqlite3_busy_timeout(db_, 5000);
+        if (path != ":memory:") {
+            Exec("PRAGMA journal_mode=WAL");
+        }
+        // An application crash never loses a committed write with WAL and NORMAL.
+        Exec("PRAGMA synchronous=NORMAL");
+        Exec("PRAGMA foreign_keys=ON");
+        Migrate();
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Database::~Database() {
+    sqlite3_close(db_);
+}
+
+void Database::Exec(std::string_view sql) {
+    char* error = nullptr;
+    const std::string text(sql);
+    if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error != nullptr ? error : "unknown error";
+        sqlite3_free(error);
+        throw DatabaseError("database error in " + path_ + ": " + message);
+    }
+}
+
+int Database::SchemaVersion() {
+    Statement version(*this, "PRAGMA user_version");
+    return version.Step() ? static_cast<int>(version.Int(0)) : 0;
+}
+
+std::int64_t Database::DataVersion() {
+    Statement version(*this, "PRAGMA data_version");
+    return version.Step() ? version.Int(0) : 0;
+}
+
+void Database::Migrate() {
+    Transaction transaction(*this);
+    const int current = SchemaVersion();
+    if (current > kSchemaVersion) {
+        throw DatabaseError("the service database " + path_ + " has schema version " +
+                            std::to_string(current) + ", newer than this service knows (" +
+                            std::to_string(kSchemaVersion) + ")");
+    }
+    for (int version = current; version < kSchemaVersion; ++version) {
+        Exec(kMigrations[static_cast<std::size_t>(version)]);
+    }
+    if (current != kSchemaVersion) {
+        Exec("PRAGMA user_version=" + std::to_string(kSchemaVersion));
+    }
+    transaction.Commit();
+}
+
+// [SECTION] Transaction
+
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.Exec("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+    if (!done_) {
+        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void Transaction::Commit() {
+    db_.Exec("COMMIT");
+    done_ = true;
+}
+
+}  // namespace server

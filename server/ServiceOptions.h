@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// How a service instance runs. The defaults are the production choices; the in-process
+// deterministic mode swaps the clock and the random source.
+struct ServiceOptions {
+    // Milliseconds since the epoch; default: the system clock.
+    std::function<long long()> nowMillis;
+    // Fills bytes for tickets and player ids; default: the OS generator (unguessable).
+    std::function<void(std::uint8_t*, std::size_t)> randomBytes;
+
+    long long sessionLifetimeSeconds = 24 * 60 * 60;
+    // Valid sessions kept per player; older ones end when a newer login needs room.
+    int sessionsPerPlayer = 8;
+    // Requests one session may make per minute (login is not counted).
+    int requestsPerMinute = 240;
+
+    // The statistics the title defines; each has a board.
+    std::vector<std::string> statistics = {"GlobalHeadShotLeaderboard_MaxNum",
+                                           "GlobalKillLeaderboard_MaxNum"};
+    // Content download links start with this; the rest is the content key.
+    std::string contentUrlPrefix = "waveshot-content:///";
+};
+
+}  // namespace server
