@@ -26,7 +26,8 @@ public:
     static Vector3 gravity();
     static void SetGravity(const Vector3& g);
 
-    // The nearest collider met by a ray from `origin` along `direction` (normalised here).
+    // The nearest collider met by a ray from `origin` along `direction` (normalised here);
+    // colliders the ray starts inside are not met.
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                         float maxDistance = kMaxDistance,
                         std::int32_t layerMask = LayerMask::Everything,
@@ -50,7 +51,7 @@ public:
                              std::vector<RaycastHit>& hits, float maxDistance = kMaxDistance,
                              std::int32_t layerMask = LayerMask::Everything,
                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
-    // Every collider overlapping the sphere, in registration order, into `out` (cleared first).
+    // Every collider overlapping the sphere, in creation order, into `out` (cleared first).
     static int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
                              std::int32_t layerMask = LayerMask::Everything,
                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);

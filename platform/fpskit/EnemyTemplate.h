@@ -29,6 +29,8 @@ struct EnemyTemplate {
     float radius = 0.45f;
     float height = 1.8f;
     int faction = 2;
+    // First waypoint of a patrol; 0 for kinds that stand guard instead of patrolling.
+    int firstWaypoint = 1;
 };
 
 }  // namespace platform::fpskit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Behaviour.h"
+#include "platform/engine/Quaternion.h"
 #include "platform/engine/Vector3.h"
 #include "platform/fpskit/InputRecord.h"
 
@@ -73,6 +74,7 @@ public:
 
 private:
     void Die();
+    platform::engine::Quaternion lastBodyRotation_{2.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace platform::fpskit

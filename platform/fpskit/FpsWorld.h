@@ -44,6 +44,10 @@ public:
                       const platform::engine::Vector3& velocity);
     int liveGrenades() const;
 
+    // Slows the world to `scale` for `realSeconds` of real time (not while frozen).
+    static void BeginSlowMotion(float scale, float realSeconds);
+    static float slowMotionUntil();
+
     void Awake() override;
     void Update() override;
     void OnDestroy() override;

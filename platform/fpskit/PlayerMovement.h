@@ -10,10 +10,10 @@ namespace platform::fpskit {
 class FPSPlayer;
 class LadderZone;
 
-// Walking, jumping, crouching and climbing. The player stands on the highest ground collider
-// below it (layers of `groundMask`) and is pushed out of solid colliders of `solidMask`.
-// Entering a ladder zone's trigger calls its SetPlayerPo and setPlayer; while `climbing`, the
-// forward axis moves the player up and down instead.
+// Walking, jumping, crouching and climbing. The player stands on the ground collider below it
+// (layers of `groundMask`; floors and platforms) and is pushed out of solid colliders of
+// `solidMask`. Entering a ladder zone's trigger calls its SetPlayerPo and setPlayer; while
+// `climbing`, the forward axis moves the player up and down instead.
 class PlayerMovement : public platform::engine::Behaviour {
 public:
     float walkSpeed = 5.0f;

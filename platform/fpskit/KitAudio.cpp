@@ -1,0 +1,64 @@
+#include "platform/fpskit/KitAudio.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/engine/AudioSource.h"
+#include "platform/engine/Process.h"
+
+namespace platform::fpskit {
+
+namespace {
+struct Registered {
+    engine::AudioSource* source;
+    float volume;
+};
+struct State {
+    bool on = true;
+    std::vector<Registered> sources;
+};
+State& Get() {
+    static State* state = [] {
+        auto* s = new State();
+        engine::Process::OnReset([s] { *s = State{}; });
+        return s;
+    }();
+    return *state;
+}
+}  // namespace
+
+bool KitAudio::soundOn() {
+    return Get().on;
+}
+
+void KitAudio::SetSoundOn(bool on) {
+    State& s = Get();
+    s.on = on;
+    for (const Registered& r : s.sources) {
+        r.source->SetVolume(on ? r.volume : 0.0f);
+    }
+}
+
+void KitAudio::Register(engine::AudioSource* source, float volume) {
+    if (source == nullptr) {
+        return;
+    }
+    State& s = Get();
+    Unregister(source);
+    s.sources.push_back({source, volume});
+    source->SetVolume(s.on ? volume : 0.0f);
+}
+
+void KitAudio::Unregister(engine::AudioSource* source) {
+    std::erase_if(Get().sources, [&](const Registered& r) { return r.source == source; });
+}
+
+void KitAudio::PlayOneShot(engine::AudioSource* source,
+                           const std::shared_ptr<engine::AudioClip>& clip, float volume) {
+    if (source == nullptr || !clip || !Get().on) {
+        return;
+    }
+    source->PlayOneShot(clip, volume);
+}
+
+}  // namespace platform::fpskit
