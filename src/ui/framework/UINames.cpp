@@ -20,8 +20,14 @@
 #include "ui/generated/Weapons/WeaponsBinder.h"
 #include "ui/screens/GameSettingMediator.h"
 #include "ui/screens/HallMediator.h"
+#include "ui/screens/LuckdrawMeditor.h"
 #include "ui/screens/MapBigMediator.h"
 #include "ui/screens/MapSmallMediator.h"
+#include "ui/screens/PlayerInfoMediator.h"
+#include "ui/screens/QuitGameMediator.h"
+#include "ui/screens/RankMediator.h"
+#include "ui/screens/RateMediator.h"
+#include "ui/screens/SevenDayMeditor.h"
 #include "ui/screens/WeaponsMediator.h"
 
 #include "platform/uikit/ObjectFactory.h"
@@ -50,21 +56,23 @@ const FGUIKey UINames::MAPBIG_UI =
 const FGUIKey UINames::MAPSMALL_UI =
     Screen<MapSmallMediator>("Mapsmall", Atlas("Mapsmall"), "MapSmallMediator", LayerIDS::View);
 const FGUIKey UINames::PLAYERINFO_UI =
-    Screen("Profile", Atlas("Profile"), "PlayerInfoMediator", LayerIDS::View);
+    Screen<PlayerInfoMediator>("Profile", Atlas("Profile"), "PlayerInfoMediator", LayerIDS::View);
 const FGUIKey UINames::GAMESETTING_UI = Screen<GameSettingMediator>(
     "GameSetting", Atlas("GameSetting"), "GameSettingMediator", LayerIDS::Pop);
 const FGUIKey UINames::WEAPON_UI =
     Screen<WeaponsMediator>("Weapons", Atlas("Weapons"), "WeaponsMediator", LayerIDS::View);
 const FGUIKey UINames::GAMEOVER_UI =
     Screen("Settlement", Atlas("Settlement"), "GameOverMediator", LayerIDS::View);
-const FGUIKey UINames::RATE_UI = Screen("Rateus", Atlas("Rateus"), "RateMediator", LayerIDS::Pop);
+const FGUIKey UINames::RATE_UI =
+    Screen<RateMediator>("Rateus", Atlas("Rateus"), "RateMediator", LayerIDS::Pop);
 const FGUIKey UINames::RANK_UI =
-    Screen("Ranking", Atlas("Ranking"), "RankMediator", LayerIDS::View);
+    Screen<RankMediator>("Ranking", Atlas("Ranking"), "RankMediator", LayerIDS::View);
 const FGUIKey UINames::LUCKDRAW_UI =
-    Screen("Luckdraw", Atlas("Luckdraw"), "LuckdrawMeditor", LayerIDS::View);
+    Screen<LuckdrawMeditor>("Luckdraw", Atlas("Luckdraw"), "LuckdrawMeditor", LayerIDS::View);
 const FGUIKey UINames::SEVENDAY_UI =
-    Screen("Sign", Atlas("Sign"), "SevenDayMeditor", LayerIDS::Pop);
-const FGUIKey UINames::QUITGAME_UI = Screen("QuitGame", {}, "QuitGameMediator", LayerIDS::Pop);
+    Screen<SevenDayMeditor>("Sign", Atlas("Sign"), "SevenDayMeditor", LayerIDS::Pop);
+const FGUIKey UINames::QUITGAME_UI =
+    Screen<QuitGameMediator>("QuitGame", {}, "QuitGameMediator", LayerIDS::Pop);
 
 void UINames::BindAll() {
     platform::uikit::ObjectFactory::SetLoaderExtension<FGUILoader>();
