@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/AdsObjects.h"
 #include "app/AudioManager.h"
 #include "app/GameLogic.h"
 #include "app/Main.h"
@@ -74,6 +75,7 @@ void GameScenes::BuildSplash() {
 
 void GameScenes::BuildStart() {
     EnsureAudioManager();
+    AdsObjects::Create();
     AddSceneFlow();
     GameObject::Create("Main")->AddComponent<Main>();
 }
