@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "DriveSession.h"
 #include "HostError.h"
 #include "ProfileLock.h"
 #include "RunSummary.h"
@@ -120,6 +121,51 @@ int HeadlessHost::Run(const HostOptions& options, std::ostream& out, std::ostrea
     return status;
 }
 
+std::string HeadlessHost::ShowHall() {
+    using platform::engine::Time;
+    try {
+        const double end = Time::timeAsDouble() + kHallShowSeconds;
+        FrameLoop::RunUntil(
+            [end] { return ScreenProbe::IsShown(UINames::HALL_UI) || Time::timeAsDouble() >= end; },
+            FrameLimit(kHallShowSeconds));
+    } catch (const std::exception& error) {
+        return std::string("the game threw: ") + error.what();
+    }
+    return ScreenProbe::IsShown(UINames::HALL_UI)
+               ? std::string()
+               : "the hall was asked open but never showed; see the errors above";
+}
+
+int HeadlessHost::Drive(const HostOptions& options, std::istream& in, std::ostream& out,
+                        std::ostream& err) {
+    std::unique_ptr<ProfileLock> lock;
+    int status = 1;
+    try {
+        lock = std::make_unique<ProfileLock>(options.profile);
+        Start(options);
+        platform::engine::Debug::SetEcho(true, platform::engine::LogLevel::Warning);
+        std::string why;
+        {
+            const FirstError startupError;
+            if (!RunToHall(options.hallTimeout)) {
+                why = "the hall did not open; see the errors above";
+            } else if (why = ShowHall(); why.empty() && startupError.message()) {
+                why = "start-up failed: " + *startupError.message();
+            }
+        }
+        if (why.empty()) {
+            DriveSession session;
+            status = session.Serve(in, out);
+        } else {
+            err << "waveshot: " << why << "\n";
+        }
+    } catch (const std::exception& error) {
+        err << "waveshot: " << error.what() << "\n";
+    }
+    platform::engine::Process::Reset();
+    return status;
+}
+
 int HeadlessHost::Play(const HostOptions& options, std::ostream& out, std::ostream& err) {
     using namespace platform::engine;
     // The whole script is read first, so a typo stops the run before the game starts.
@@ -169,17 +215,8 @@ int HeadlessHost::Play(const HostOptions& options, std::ostream& out, std::ostre
     // The view follows the request once its package has loaded; let it come up, so that the
     // summary and the script see the hall a player sees.
     int status = 0;
-    try {
-        const double end = Time::timeAsDouble() + kHallShowSeconds;
-        FrameLoop::RunUntil(
-            [end] { return ScreenProbe::IsShown(UINames::HALL_UI) || Time::timeAsDouble() >= end; },
-            FrameLimit(kHallShowSeconds));
-        if (!ScreenProbe::IsShown(UINames::HALL_UI)) {
-            err << "waveshot: the hall was asked open but never showed; see the errors above\n";
-            status = 1;
-        }
-    } catch (const std::exception& error) {
-        err << "waveshot: the game threw: " << error.what() << "\n";
+    if (const std::string why = ShowHall(); !why.empty()) {
+        err << "waveshot: " << why << "\n";
         status = 1;
     }
     if (startupError->message()) {

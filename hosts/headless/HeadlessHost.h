@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "HostOptions.h"
 
@@ -23,6 +24,15 @@ public:
     // exit status: 0, or 1 when start-up halted or logged an error, the hall never showed, the
     // script failed or the host could not start.
     static int Run(const HostOptions& options, std::ostream& out, std::ostream& err);
+
+    // Lets a requested hall come up (its package loads first), for a few game seconds at most.
+    // Empty when it showed and start-up logged no error, otherwise why not.
+    static std::string ShowHall();
+
+    // `waveshot drive`: Start, RunToHall and ShowHall, then the drive protocol on `in`/`out`
+    // until the input ends or a quit request. Start-up failures go to `err` with status 1.
+    static int Drive(const HostOptions& options, std::istream& in, std::ostream& out,
+                     std::ostream& err);
 
 private:
     static int Play(const HostOptions& options, std::ostream& out, std::ostream& err);

@@ -1,4 +1,6 @@
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -9,50 +11,53 @@
 #include "HostPaths.h"
 #include "IsoTime.h"
 #include "OptionChecks.h"
+#include "SaveInspector.h"
 
 #include "platform/Version.h"
 #include "platform/engine/SystemLanguage.h"
 #include "platform/engine/TimeZone.h"
 
-int main(int argc, char** argv) {
-    CLI::App app{"waveshot: the game without a display, on deterministic frames"};
-    app.set_version_flag("--version", std::string("waveshot ") + platform::kVersion);
-    app.require_subcommand(0, 1);
+namespace {
 
+// What the game-starting commands (run, drive) are told on the command line, before it is
+// turned into HostOptions.
+struct GameArguments {
     headless::HostOptions options;
     std::string profile;
     std::string assets;
     std::string language = "English";
     std::string now;
-    std::string script;
+};
 
-    CLI::App* run = app.add_subcommand(
-        "run",
-        "Start the game from its splash scene, run until the hall opens, then play a script");
-    run->add_option("--profile", profile,
-                    "Player profile folder (default: $XDG_DATA_HOME/waveshot or "
-                    "~/.local/share/waveshot)");
-    run->add_option("--assets", assets, "Compiled content folder (default: the build's)");
-    run->add_option("--seed", options.seed, "Seed of the random generator")
+// The options every command that starts the game takes.
+void AddGameOptions(CLI::App* command, GameArguments& args) {
+    headless::HostOptions& options = args.options;
+    command->add_option("--profile", args.profile,
+                        "Player profile folder (default: $XDG_DATA_HOME/waveshot or "
+                        "~/.local/share/waveshot)");
+    command->add_option("--assets", args.assets, "Compiled content folder (default: the build's)");
+    command->add_option("--seed", options.seed, "Seed of the random generator")
         ->check(headless::OptionChecks::Seed())
         ->default_val(options.seed);
-    run->add_option("--language", language,
-                    "Device language by its system name: English, ChineseSimplified, "
-                    "ChineseTraditional, Japanese, Portuguese, ...")
-        ->default_val(language)
+    command
+        ->add_option("--language", args.language,
+                     "Device language by its system name: English, ChineseSimplified, "
+                     "ChineseTraditional, Japanese, Portuguese, ...")
+        ->default_val(args.language)
         ->check([](const std::string& name) -> std::string {
             return platform::engine::SystemLanguageFromName(name)
                        ? std::string()
                        : "unknown system language \"" + name + "\"";
         });
-    run->add_option("--now", now,
-                    "Device clock at launch, ISO-8601 local time (2026-03-14T08:30:00; Z or "
-                    "+08:00 for an instant); default 2026-01-01T09:00:00Z")
+    command
+        ->add_option("--now", args.now,
+                     "Device clock at launch, ISO-8601 local time (2026-03-14T08:30:00; Z or "
+                     "+08:00 for an instant); default 2026-01-01T09:00:00Z")
         ->check([](const std::string& text) -> std::string {
             return headless::IsoTime::Parse(text) ? std::string()
                                                   : "not an ISO-8601 time: \"" + text + "\"";
         });
-    run->add_option("--tz", options.timeZone, "Device time zone, a POSIX TZ rule (CST-8)")
+    command->add_option("--tz", options.timeZone, "Device time zone, a POSIX TZ rule (CST-8)")
         ->default_val(options.timeZone)
         ->check([](const std::string& rule) -> std::string {
             try {
@@ -62,16 +67,167 @@ int main(int argc, char** argv) {
                 return error.what();
             }
         });
+    command
+        ->add_option("--hall-timeout", options.hallTimeout,
+                     "Game seconds of start-up after which the run gives up on the hall")
+        ->check(headless::OptionChecks::Seconds(true))
+        ->default_val(options.hallTimeout);
+}
+
+// Turns the parsed arguments into the host's options; false (with the reason on stderr) when
+// the default profile folder cannot be found.
+bool ResolveGameArguments(GameArguments& args) {
+    headless::HostOptions& options = args.options;
+    try {
+        options.profile = args.profile.empty() ? headless::HostPaths::DefaultProfile()
+                                               : std::filesystem::path(args.profile);
+    } catch (const headless::HostError& error) {
+        std::cerr << "waveshot: " << error.what() << "\n";
+        return false;
+    }
+    options.assets = args.assets.empty() ? headless::HostPaths::DefaultAssets()
+                                         : std::filesystem::path(args.assets);
+    options.language = *platform::engine::SystemLanguageFromName(args.language);
+    if (!args.now.empty()) {
+        options.now = headless::IsoTime::Parse(args.now);
+    }
+    return true;
+}
+
+// `waveshot prefs ACTION`: the save inspector.
+struct PrefsArguments {
+    std::string action;
+    std::string key;
+    std::string value;
+    std::string type;
+    std::string file;
+};
+
+int RunPrefs(GameArguments& args, const PrefsArguments& prefs) {
+    using headless::ExitStatus;
+    if (!ResolveGameArguments(args)) {
+        return ExitStatus::kFailed;
+    }
+    const auto needs = [&prefs](bool key, bool value) {
+        if ((key && prefs.key.empty()) || (value && prefs.value.empty() && prefs.file.empty())) {
+            std::cerr << "waveshot: prefs " << prefs.action << ": missing "
+                      << (key && prefs.key.empty() ? "KEY" : "VALUE") << "\n";
+            return false;
+        }
+        return true;
+    };
+    try {
+        headless::SaveInspector inspector(args.options.profile, args.options.assets);
+        if (prefs.action == "show") {
+            inspector.Show(std::cout);
+        } else if (prefs.action == "get") {
+            if (!needs(true, false)) {
+                return ExitStatus::kUsage;
+            }
+            if (!inspector.Get(prefs.key, std::cout)) {
+                std::cerr << "waveshot: no key \"" << prefs.key << "\" is stored\n";
+                return ExitStatus::kFailed;
+            }
+        } else if (prefs.action == "set") {
+            if (!needs(true, false)) {
+                return ExitStatus::kUsage;
+            }
+            std::optional<headless::SaveInspector::ValueType> type;
+            if (!prefs.type.empty()) {
+                type = headless::SaveInspector::ParseType(prefs.type);
+            }
+            inspector.Set(prefs.key, prefs.value, type);
+        } else if (prefs.action == "delete") {
+            if (!needs(true, false)) {
+                return ExitStatus::kUsage;
+            }
+            if (!inspector.Delete(prefs.key)) {
+                std::cerr << "waveshot: no key \"" << prefs.key << "\" is stored\n";
+                return ExitStatus::kFailed;
+            }
+        } else if (prefs.action == "export") {
+            const std::string document = inspector.Export();
+            if (prefs.file.empty() || prefs.file == "-") {
+                std::cout << document;
+            } else {
+                std::ofstream out(prefs.file, std::ios::binary | std::ios::trunc);
+                if (!(out << document) || !out.flush()) {
+                    std::cerr << "waveshot: cannot write " << prefs.file << "\n";
+                    return ExitStatus::kFailed;
+                }
+            }
+        } else {  // import
+            if (prefs.file.empty()) {
+                std::cerr << "waveshot: prefs import: missing --file\n";
+                return ExitStatus::kUsage;
+            }
+            std::ostringstream text;
+            if (prefs.file == "-") {
+                text << std::cin.rdbuf();
+            } else {
+                std::ifstream in(prefs.file, std::ios::binary);
+                if (!in) {
+                    std::cerr << "waveshot: cannot read " << prefs.file << "\n";
+                    return ExitStatus::kFailed;
+                }
+                text << in.rdbuf();
+            }
+            inspector.Import(text.str());
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "waveshot: prefs " << prefs.action << ": " << error.what() << "\n";
+        return ExitStatus::kFailed;
+    }
+    return ExitStatus::kOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"waveshot: the game without a display, on deterministic frames"};
+    app.set_version_flag("--version", std::string("waveshot ") + platform::kVersion);
+    app.require_subcommand(0, 1);
+
+    GameArguments args;
+    headless::HostOptions& options = args.options;
+    std::string script;
+
+    CLI::App* run = app.add_subcommand(
+        "run",
+        "Start the game from its splash scene, run until the hall opens, then play a script");
+    AddGameOptions(run, args);
     run->add_option("--script", script, "Scenario script to play once the hall has opened")
         ->check(CLI::ExistingFile);
     run->add_option("--seconds", options.seconds,
                     "Game seconds to keep running after the hall and the script")
         ->check(headless::OptionChecks::Seconds(false))
         ->default_val(options.seconds);
-    run->add_option("--hall-timeout", options.hallTimeout,
-                    "Game seconds of start-up after which the run gives up on the hall")
-        ->check(headless::OptionChecks::Seconds(true))
-        ->default_val(options.hallTimeout);
+
+    CLI::App* drive = app.add_subcommand(
+        "drive",
+        "Start the game to the hall, then take one JSON request per line on standard input and "
+        "answer each with one JSON line on standard output");
+    AddGameOptions(drive, args);
+
+    PrefsArguments prefs;
+    CLI::App* prefsCommand = app.add_subcommand(
+        "prefs", "Read or edit a profile's saved data without starting the game");
+    prefsCommand->add_option("action", prefs.action, "show, get, set, delete, export or import")
+        ->required()
+        ->check(CLI::IsMember({"show", "get", "set", "delete", "export", "import"}));
+    prefsCommand->add_option("key", prefs.key, "The key (get, set, delete)");
+    prefsCommand->add_option("value", prefs.value, "The value (set)");
+    prefsCommand->add_option("--type", prefs.type, "The value's type for set: int, float, string")
+        ->check(CLI::IsMember({"int", "float", "string"}));
+    prefsCommand->add_option("--file", prefs.file,
+                             "The file of export (default: standard output) and import; - is "
+                             "standard input or output");
+    prefsCommand->add_option("--profile", args.profile,
+                             "Player profile folder (default: $XDG_DATA_HOME/waveshot or "
+                             "~/.local/share/waveshot)");
+    prefsCommand->add_option("--assets", args.assets,
+                             "Compiled content folder, for the weapon catalogue (default: the "
+                             "build's)");
 
     try {
         app.parse(argc, argv);
@@ -81,22 +237,18 @@ int main(int argc, char** argv) {
         return app.exit(error) == 0 ? headless::ExitStatus::kOk : headless::ExitStatus::kUsage;
     }
 
-    if (!run->parsed()) {
+    if (prefsCommand->parsed()) {
+        return RunPrefs(args, prefs);
+    }
+    if (!run->parsed() && !drive->parsed()) {
         std::cout << app.help();
         return 0;
     }
-    try {
-        options.profile = profile.empty() ? headless::HostPaths::DefaultProfile()
-                                          : std::filesystem::path(profile);
-    } catch (const headless::HostError& error) {
-        std::cerr << "waveshot: " << error.what() << "\n";
-        return 1;
+    if (!ResolveGameArguments(args)) {
+        return headless::ExitStatus::kFailed;
     }
-    options.assets =
-        assets.empty() ? headless::HostPaths::DefaultAssets() : std::filesystem::path(assets);
-    options.language = *platform::engine::SystemLanguageFromName(language);
-    if (!now.empty()) {
-        options.now = headless::IsoTime::Parse(now);
+    if (drive->parsed()) {
+        return headless::HeadlessHost::Drive(options, std::cin, std::cout, std::cerr);
     }
     options.script = script;
     return headless::HeadlessHost::Run(options, std::cout, std::cerr);
