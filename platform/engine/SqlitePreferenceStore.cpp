@@ -1,10 +1,13 @@
 #include "platform/engine/SqlitePreferenceStore.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "platform/engine/Debug.h"
 
@@ -126,19 +129,89 @@ sqlite3_stmt* SqlitePreferenceStore::Prepare(const char* sql) {
     return statement;
 }
 
+std::string SqlitePreferenceStore::WhyNotWritable() const {
+    const std::filesystem::path folder = path_.parent_path();
+    if (::access(folder.c_str(), W_OK) != 0) {
+        return "the profile folder '" + folder.string() + "' is not writable (" +
+               std::strerror(errno) + "); the database needs to write its journal beside it";
+    }
+    std::error_code ignored;
+    if (std::filesystem::exists(path_, ignored) && ::access(path_.c_str(), W_OK) != 0) {
+        return "preference database '" + path_.string() + "' is read-only (" +
+               std::strerror(errno) + ")";
+    }
+    return {};
+}
+
+void SqlitePreferenceStore::FailUnlessWritable(std::string_view otherwise) const {
+    const std::string reason = WhyNotWritable();
+    if (!reason.empty()) {
+        throw PreferenceStoreError(reason);
+    }
+    Fail(otherwise);
+}
+
+bool SqlitePreferenceStore::CheckShape() {
+    // The table this store writes: key TEXT PRIMARY KEY, type TEXT, value. Anything else named
+    // prefs belongs to someone else and is refused before a byte is written.
+    sqlite3_stmt* kind = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT type FROM sqlite_schema WHERE lower(name) = 'prefs'", -1,
+                           &kind, nullptr) != SQLITE_OK) {
+        Fail("cannot read the schema");
+    }
+    std::string found;
+    if (sqlite3_step(kind) == SQLITE_ROW) {
+        found = ColumnText(kind, 0);
+    }
+    sqlite3_finalize(kind);
+    if (found.empty()) {
+        return false;
+    }
+    if (found != "table") {
+        throw PreferenceStoreError("preference database '" + path_.string() + "': 'prefs' is a " +
+                                   found + ", not a table");
+    }
+    sqlite3_stmt* columns = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA table_info(prefs)", -1, &columns, nullptr) != SQLITE_OK) {
+        Fail("cannot read the preference table's columns");
+    }
+    std::string shape;
+    bool keyIsPrimary = false;
+    while (sqlite3_step(columns) == SQLITE_ROW) {
+        const std::string name(ColumnText(columns, 1));
+        shape += (shape.empty() ? "" : ", ") + name;
+        if (name == "key" && sqlite3_column_int(columns, 5) == 1) {
+            keyIsPrimary = true;
+        }
+    }
+    sqlite3_finalize(columns);
+    if (shape != "key, type, value" || !keyIsPrimary) {
+        throw PreferenceStoreError(
+            "preference database '" + path_.string() + "': its 'prefs' table has another shape (" +
+            shape + (keyIsPrimary ? "" : "; no primary key 'key'") + "), not key, type, value");
+    }
+    return true;
+}
+
 void SqlitePreferenceStore::Open(PreferenceSync sync) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        Fail("cannot open");
+        FailUnlessWritable("cannot open");
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
+    // SQLite falls back to reading when it cannot write; a store that cannot keep what the
+    // player earns must say so at once, and why.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        FailUnlessWritable("opened read-only");
+    }
 
     // Read before anything writes: a file that is not a database, or a damaged one, must be
     // reported and left untouched, never re-created.
     sqlite3_stmt* check = nullptr;
     if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
-        Fail("not a readable preference database");
+        sqlite3_finalize(check);
+        FailUnlessWritable("not a readable preference database");
     }
     std::string verdict;
     int rc = sqlite3_step(check);
@@ -147,7 +220,7 @@ void SqlitePreferenceStore::Open(PreferenceSync sync) {
     }
     sqlite3_finalize(check);
     if (rc != SQLITE_ROW) {
-        Fail("not a readable preference database");
+        FailUnlessWritable("not a readable preference database");
     }
     if (verdict != "ok") {
         throw PreferenceStoreError("preference database '" + path_.string() +
@@ -167,6 +240,8 @@ void SqlitePreferenceStore::Open(PreferenceSync sync) {
                                    std::to_string(userVersion) + ")");
     }
 
+    const bool hasTable = CheckShape();
+
     sqlite3_stmt* mode = nullptr;
     std::string journal;
     if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr) == SQLITE_OK &&
@@ -181,15 +256,17 @@ void SqlitePreferenceStore::Open(PreferenceSync sync) {
     }
     Execute(sync == PreferenceSync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
             "cannot set the sync mode");
-    Execute(
-        "BEGIN IMMEDIATE;"
-        "CREATE TABLE IF NOT EXISTS prefs ("
-        "  key TEXT PRIMARY KEY NOT NULL,"
-        "  type TEXT NOT NULL,"
-        "  value);"
-        "PRAGMA user_version=1;"
-        "COMMIT;",
-        "cannot create the preference table");
+    if (!hasTable || userVersion != kSchemaVersion) {
+        Execute(
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE IF NOT EXISTS prefs ("
+            "  key TEXT PRIMARY KEY NOT NULL,"
+            "  type TEXT NOT NULL,"
+            "  value);"
+            "PRAGMA user_version=1;"
+            "COMMIT;",
+            "cannot create the preference table");
+    }
 
     upsert_ = Prepare("INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)");
     delete_ = Prepare("DELETE FROM prefs WHERE key = ?1");

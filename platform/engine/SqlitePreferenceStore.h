@@ -24,7 +24,9 @@ enum class PreferenceSync { Normal, Full };
 // also held in memory, so reads cost no query.
 //
 // Opening never replaces or deletes an existing file: a file that is not a readable preference
-// database throws PreferenceStoreError naming the file, and is left exactly as it was.
+// database (damaged, of a newer schema, or with a 'prefs' table of another shape) throws
+// PreferenceStoreError naming the file, and is left byte for byte as it was. A folder or file
+// that cannot be written is reported as such.
 // @warning One store per profile folder at a time; a second writer would not be seen by the
 // first one's memory copy.
 class SqlitePreferenceStore : public PreferenceStore {
@@ -55,6 +57,13 @@ private:
     sqlite3_stmt* Prepare(const char* sql);
     bool Run(sqlite3_stmt* statement);
     [[noreturn]] void Fail(std::string_view what) const;
+    // Why the folder or the file cannot be written, or empty when both can.
+    std::string WhyNotWritable() const;
+    // Throws the reason the store cannot write when there is one, otherwise Fail(otherwise).
+    [[noreturn]] void FailUnlessWritable(std::string_view otherwise) const;
+    // Refuses a 'prefs' object that is not the table this store writes; true when the table
+    // is there.
+    bool CheckShape();
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;

@@ -4,6 +4,9 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "TempFolder.h"
 
@@ -136,6 +139,18 @@ TEST(SqlitePreferenceStore, UnreadableFileIsReportedAndLeftUntouched) {
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path& file)> damage;
+        // Part of the message, when the case pins it down.
+        const char* reason = nullptr;
+    };
+    // A database made by other software, in the default rollback-journal mode, never stamped.
+    const auto foreign = [](const char* sql) {
+        return [sql](const std::filesystem::path& file) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+                << sqlite3_errmsg(db);
+            sqlite3_close(db);
+        };
     };
     const std::vector<Case> cases{
         {"garbage",
@@ -174,7 +189,17 @@ TEST(SqlitePreferenceStore, UnreadableFileIsReportedAndLeftUntouched) {
              bytes[62] = 0;
              bytes[63] = 9;  // user_version, big-endian at offset 60
              TempFolder::WriteBytes(file, bytes);
-         }},
+         },
+         "newer version (schema 9)"},
+        {"prefs of another shape",
+         foreign("CREATE TABLE prefs (name TEXT, setting INTEGER);"
+                 "INSERT INTO prefs VALUES ('volume', 7);"),
+         "'prefs' table has another shape (name, setting"},
+        {"prefs without its primary key",
+         foreign("CREATE TABLE prefs (key TEXT, type TEXT, value);"),
+         "another shape (key, type, value; no primary key 'key')"},
+        {"prefs is a view", foreign("CREATE TABLE t (a); CREATE VIEW prefs AS SELECT a FROM t;"),
+         "'prefs' is a view, not a table"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,12 +215,75 @@ TEST(SqlitePreferenceStore, UnreadableFileIsReportedAndLeftUntouched) {
         } catch (const PreferenceStoreError& error) {
             EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos)
                 << error.what();
+            if (c.reason != nullptr) {
+                EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos)
+                    << error.what();
+            }
         }
         EXPECT_EQ(TempFolder::ReadBytes(file), before);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                                 std::filesystem::directory_iterator()),
                   filesBefore);
     }
+}
+
+// A sound database in a folder the game may not write: the reason is the folder, not the file.
+// As root every folder is writable, so the store is opened by an unprivileged child process.
+TEST(SqlitePreferenceStore, ReadOnlyFolderIsReportedAsSuch) {
+    TempFolder folder;
+    {
+        SqlitePreferenceStore store(folder.path());
+        store.SetInt("PlayerMoney", 1300);
+    }
+    const auto file = folder.path() / SqlitePreferenceStore::kFileName;
+    const auto before = TempFolder::ReadBytes(file);
+    std::filesystem::permissions(
+        folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                           std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                           std::filesystem::perms::others_read |
+                           std::filesystem::perms::others_exec);
+    const auto open = [&]() -> std::string {
+        try {
+            SqlitePreferenceStore store(folder.path());
+            return "opened";
+        } catch (const PreferenceStoreError& error) {
+            return error.what();
+        }
+    };
+    std::string message;
+    if (::geteuid() != 0) {
+        message = open();
+    } else {
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipe[0]);
+            std::string text = "cannot drop privileges";
+            if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+                text = open();
+            }
+            const ssize_t written = ::write(pipe[1], text.data(), text.size());
+            ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+        }
+        ::close(pipe[1]);
+        char buffer[1024];
+        ssize_t got;
+        while ((got = ::read(pipe[0], buffer, sizeof buffer)) > 0) {
+            message.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(pipe[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    EXPECT_NE(message.find("the profile folder '" + folder.path().string() + "' is not writable"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("not a readable preference database"), std::string::npos) << message;
+    EXPECT_EQ(TempFolder::ReadBytes(file), before);
 }
 
 TEST(SqlitePreferenceStore, ProfilePathThatIsAFileIsRefused) {
