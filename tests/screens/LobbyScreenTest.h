@@ -9,6 +9,7 @@
 
 #include "ads/AdNetworksManager.h"
 #include "app/GameBoot.h"
+#include "online/BackendManager.h"
 #include "ui/framework/FGUIKey.h"
 #include "ui/framework/FGUIManager.h"
 #include "ui/framework/FGUIProxy.h"
@@ -110,6 +111,14 @@ protected:
             FrameLoop::Step();
         }
         return *AdNetworksManager::instance;
+    }
+    // The backend manager the lobby talks to (offline unless a test logs it in).
+    static BackendManager& Backend() {
+        if (BackendManager::instance == nullptr) {
+            platform::engine::GameObject::Create("TestBackend")->AddComponent<BackendManager>();
+            FrameLoop::Step();
+        }
+        return *BackendManager::instance;
     }
     static platform::ads::SimulatedMediationService& Service() {
         return platform::ads::AdServices::SimulatedMediation();
