@@ -77,7 +77,7 @@ FGUIMediator::Animations MapSmallMediator::GetShowAnimation() {
 }
 
 void MapSmallMediator::OnInit() {
-    effect_ = platform::assets::AssetStore::InstantiateAsync(kEffectAddress);
+    effect_ = platform::assets::AssetStore::InstantiateAsync(kEffectAddress, &gameObject());
     platform::engine::ObjectRef<MapSmallMediator> self(this);
     effect_.OnCompleted([self](const platform::assets::AsyncOperationHandle& handle) {
         MapSmallMediator* screen = self.get();
