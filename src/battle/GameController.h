@@ -125,6 +125,8 @@ public:
     void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
+    // Closing the application on the settlement pays what the battle earned.
+    void OnApplicationQuit() override;
 
 private:
     void CheckGameStatu();
