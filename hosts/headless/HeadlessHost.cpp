@@ -12,6 +12,7 @@
 #include "RunSummary.h"
 #include "ScenarioRunner.h"
 #include "ScreenProbe.h"
+#include "TraceFile.h"
 #include "app/GameBoot.h"
 #include "ui/framework/UINames.h"
 
@@ -168,6 +169,11 @@ int HeadlessHost::Drive(const HostOptions& options, std::istream& in, std::ostre
 
 int HeadlessHost::Play(const HostOptions& options, std::ostream& out, std::ostream& err) {
     using namespace platform::engine;
+    // Log lines join the trace only when a trace file is asked for.
+    std::optional<TraceFile> traceFile;
+    if (!options.traceFile.empty()) {
+        traceFile.emplace();
+    }
     // The whole script is read first, so a typo stops the run before the game starts.
     ScenarioRunner runner(out);
     if (!options.script.empty() && !runner.LoadFile(options.script)) {
@@ -247,6 +253,12 @@ int HeadlessHost::Play(const HostOptions& options, std::ostream& out, std::ostre
     end.hallFrame = summary.hallFrame;
     end.Print(out);
     out.flush();
+    if (!options.traceFile.empty()) {
+        if (std::string error; !TraceFile::Write(options.traceFile, error)) {
+            err << "waveshot: " << error << "\n";
+            status = 1;
+        }
+    }
     return status;
 }
 

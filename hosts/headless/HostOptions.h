@@ -26,6 +26,8 @@ struct HostOptions {
     std::string timeZone = "UTC0";
     // A scenario script to play once the hall has opened.
     std::filesystem::path script;
+    // Where the run writes its trace as JSON lines; empty for none.
+    std::filesystem::path traceFile;
     // Game seconds to go on running after the hall (and the script).
     double seconds = 0.0;
     // Game seconds of start-up after which the run gives up waiting for the hall.

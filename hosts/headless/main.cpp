@@ -198,6 +198,10 @@ int main(int argc, char** argv) {
     AddGameOptions(run, args);
     run->add_option("--script", script, "Scenario script to play once the hall has opened")
         ->check(CLI::ExistingFile);
+    run->add_option(
+        "--trace", options.traceFile,
+        "Write the run's trace (screens, prompts, sounds, URLs, backend requests, scene "
+        "loads, log lines) to this file as JSON lines");
     run->add_option("--seconds", options.seconds,
                     "Game seconds to keep running after the hall and the script")
         ->check(headless::OptionChecks::Seconds(false))

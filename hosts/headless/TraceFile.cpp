@@ -1,0 +1,57 @@
+#include "TraceFile.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/Trace.h"
+
+namespace headless {
+
+namespace {
+
+const char* LogCategory(platform::engine::LogLevel level) {
+    switch (level) {
+        case platform::engine::LogLevel::Warning:
+            return "log.warning";
+        case platform::engine::LogLevel::Error:
+            return "log.error";
+        case platform::engine::LogLevel::Log:
+            break;
+    }
+    return "log";
+}
+
+}  // namespace
+
+TraceFile::TraceFile()
+    : token_(platform::engine::Debug::AddSink([](const platform::engine::LogEntry& entry) {
+          platform::engine::Trace::Record(LogCategory(entry.level), entry.message);
+      })) {}
+
+TraceFile::~TraceFile() {
+    platform::engine::Debug::RemoveSink(token_);
+}
+
+std::string TraceFile::Lines() {
+    std::string lines;
+    for (const auto& entry : platform::engine::Trace::Entries()) {
+        const nlohmann::ordered_json line = {
+            {"frame", entry.frame}, {"category", entry.category}, {"detail", entry.detail}};
+        lines += line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        lines += '\n';
+    }
+    return lines;
+}
+
+bool TraceFile::Write(const std::filesystem::path& file, std::string& error) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!(out << Lines()) || !out.flush()) {
+        error = "cannot write the trace to " + file.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace headless

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace headless {
+
+// The run's observable events as JSON lines, one object per event: {"frame":N,"category":C,
+// "detail":D}. While it lives, the game's log lines join the trace (categories "log",
+// "log.warning", "log.error"), in the order they happen among the other events. Nothing in it
+// depends on the wall clock, so the same seed, clock and script give the same file byte for
+// byte.
+class TraceFile {
+public:
+    TraceFile();
+    ~TraceFile();
+    TraceFile(const TraceFile&) = delete;
+    TraceFile& operator=(const TraceFile&) = delete;
+
+    // Every trace entry so far, as JSON lines.
+    static std::string Lines();
+    // Writes Lines() to `file`; false with `error` set when it cannot be written.
+    static bool Write(const std::filesystem::path& file, std::string& error);
+
+private:
+    int token_;
+};
+
+}  // namespace headless
