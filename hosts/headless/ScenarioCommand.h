@@ -29,6 +29,10 @@ struct ScenarioCommand {
         Clock,         // clock ISO-TIME
         TimeZone,      // tz POSIX-RULE
         Prefs,         // prefs
+        ExpectPage,    // expect-page PATH CONTROLLER PAGE
+        Visible,       // expect-visible PATH   the element and its ancestors are visible
+        Hidden,        // expect-hidden PATH    the element exists but is not visible
+        Slide,         // slide PATH VALUE      drags a slider as a player would
     };
 
     Kind kind = Kind::Step;

@@ -17,7 +17,10 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/uikit/Component.h"
+#include "platform/uikit/Controller.h"
 #include "platform/uikit/Element.h"
+#include "platform/uikit/Slider.h"
 #include "platform/uikit/UIDriver.h"
 
 namespace headless {
@@ -243,6 +246,47 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             }
             out_.flush();
             break;
+        case Kind::ExpectPage: {
+            const auto* component = dynamic_cast<const platform::uikit::Component*>(
+                &ElementPath::Resolve(command.subject));
+            const platform::uikit::Controller* controller =
+                component != nullptr ? component->GetController(command.value) : nullptr;
+            if (controller == nullptr) {
+                throw ScenarioError("expected a controller \"" + command.value +
+                                    "\", found the element has none of that name");
+            }
+            const int page = static_cast<int>(command.number);
+            if (controller->selectedIndex() != page) {
+                throw ScenarioError("expected page " + std::to_string(page) + ", found page " +
+                                    std::to_string(controller->selectedIndex()));
+            }
+            break;
+        }
+        case Kind::Visible:
+        case Kind::Hidden: {
+            const platform::uikit::Element& element = ElementPath::Resolve(command.subject);
+            const bool visible = element.onStage() && element.IsVisibleInHierarchy();
+            const bool wanted = command.kind == Kind::Visible;
+            if (visible != wanted) {
+                throw ScenarioError(std::string("expected the element ") +
+                                    (wanted ? "visible" : "hidden") + ", found it " +
+                                    (visible ? "visible" : "hidden"));
+            }
+            break;
+        }
+        case Kind::Slide: {
+            auto* slider =
+                dynamic_cast<platform::uikit::Slider*>(&ElementPath::Resolve(command.subject));
+            if (slider == nullptr) {
+                throw ScenarioError("expected a slider, found another kind of element");
+            }
+            const std::string why = platform::uikit::UIDriver::WhyUnreachable(*slider);
+            if (!why.empty()) {
+                throw ScenarioError("expected an element a player can drag, found: " + why);
+            }
+            platform::uikit::UIDriver::ChangeSlider(*slider, command.number);
+            break;
+        }
     }
 }
 

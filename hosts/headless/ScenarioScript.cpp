@@ -136,6 +136,10 @@ constexpr Syntax kCommands[] = {
     {"clock", Kind::Clock, "clock ISO-TIME"},
     {"tz", Kind::TimeZone, "tz POSIX-RULE"},
     {"prefs", Kind::Prefs, "prefs"},
+    {"expect-page", Kind::ExpectPage, "expect-page PATH CONTROLLER PAGE"},
+    {"expect-visible", Kind::Visible, "expect-visible PATH"},
+    {"expect-hidden", Kind::Hidden, "expect-hidden PATH"},
+    {"slide", Kind::Slide, "slide PATH VALUE"},
 };
 
 // Until-open/-closed give up after this many seconds unless told otherwise.
@@ -162,6 +166,28 @@ int Frames(const std::string& text) {
     const auto [end, error] = std::from_chars(first, last, value);
     if (error != std::errc() || end != last || value < 1 || value > 10'000'000) {
         throw ScenarioError(Quoted(text) + " is not a number of frames from 1 to 10000000");
+    }
+    return value;
+}
+
+int PageIndex(const std::string& text) {
+    int value = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || value < 0 || value > 1000) {
+        throw ScenarioError("\"" + text + "\" is not a page index from 0 to 1000");
+    }
+    return value;
+}
+
+double SliderValue(const std::string& text) {
+    double value = 0.0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || !std::isfinite(value)) {
+        throw ScenarioError("\"" + text + "\" is not a slider value");
     }
     return value;
 }
@@ -199,7 +225,7 @@ std::string Rest(const std::string& line, const std::vector<Token>& tokens, std:
 const char* ScenarioScript::CommandList() {
     return "wait, wait-real, step, tap, back, expect-open, expect-closed, until-open, "
            "until-closed, until-shown, expect-text, expect-scene, expect-pref, expect-quit, clock, "
-           "tz, prefs";
+           "tz, prefs, expect-page, expect-visible, expect-hidden, slide";
 }
 
 ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
@@ -239,8 +265,21 @@ ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
             command.number = Frames(tokens[1].value);
             break;
         case Kind::Tap:
+        case Kind::Visible:
+        case Kind::Hidden:
             expect(1, 1);
             command.subject = Path(tokens[1].value);
+            break;
+        case Kind::ExpectPage:
+            expect(3, 3);
+            command.subject = Path(tokens[1].value);
+            command.value = tokens[2].value;
+            command.number = PageIndex(tokens[3].value);
+            break;
+        case Kind::Slide:
+            expect(2, 2);
+            command.subject = Path(tokens[1].value);
+            command.number = SliderValue(tokens[2].value);
             break;
         case Kind::Back:
         case Kind::ExpectQuit:

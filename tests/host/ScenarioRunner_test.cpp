@@ -78,7 +78,7 @@ TEST_F(ScenarioRunnerTest, StopsAtTheFirstFailedExpectationSayingWhatItFound) {
         {"until-open GAMESETTING_UI 0.5",
          "expected the screen open within 0.5 s, found it still closed"},
         {"expect-text 0/Hall/Halltop/Name Someone",
-         "expected the text \"Someone\", found \"Player\""},
+         "expected the text \"Someone\", found \"Player1232\""},
         {"expect-text 0/Hall/Halltop/Nmae x",
          "no element \"Nmae\" under \"0/Hall/Halltop\" (its children: \"Top_Bar\""},
         {"tap 0/Hall/Hallmiddle/Btn_Battle/Battle_Text/x",
@@ -90,6 +90,12 @@ TEST_F(ScenarioRunnerTest, StopsAtTheFirstFailedExpectationSayingWhatItFound) {
         {"expect-pref NoSuchKey 1", "expected NoSuchKey=1, found no such key"},
         {"expect-pref weapon 0", "expected weapon=0, found weapon=1100000000"},
         {"expect-quit", "expected the game to have asked to quit, found it running"},
+        {"expect-page 0/Hall/Hallmiddle/Btn_Luckdraw c1 1", "expected page 1, found page 0"},
+        {"expect-page 0/Hall/Halltop/Name c1 0",
+         "expected a controller \"c1\", found the element has none of that name"},
+        {"expect-hidden 0/Hall/Halltop/Name", "expected the element hidden, found it visible"},
+        {"expect-visible 0/Hall/Nowhere", "no element \"Nowhere\""},
+        {"slide 0/Hall/Halltop/Name 5", "expected a slider, found another kind of element"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -93,6 +93,11 @@ TEST(ScenarioScriptTest, RefusesBadLinesSayingWhy) {
         {"clock tomorrow", "\"tomorrow\" is not an ISO-8601 time"},
         {"tz Nowhere", "Nowhere"},
         {"back now", "usage: back"},
+        {"expect-page 0/Hall c1", "usage: expect-page PATH CONTROLLER PAGE"},
+        {"expect-page 0/Hall c1 -1", "\"-1\" is not a page index"},
+        {"expect-hidden", "usage: expect-hidden PATH"},
+        {"slide 0/Setting/Slider", "usage: slide PATH VALUE"},
+        {"slide 0/Setting/Slider half", "\"half\" is not a slider value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
