@@ -2,10 +2,19 @@
 
 #include <string>
 
+#include "battle/ChangeControlMotion.h"
+#include "battle/NameTips.h"
+#include "battle/ShowFps.h"
+#include "battle/SimpleHUD.h"
+#include "battle/UICrossHair.h"
+#include "battle/UIFinish.h"
+#include "battle/WeaponChooseInGame.h"
+#include "battle/WeaponChooseItemInGame.h"
 #include "ui/screens/ShopPlane.h"
 
 #include "platform/assets/AssetError.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/CanvasGroup.h"
@@ -13,6 +22,9 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
+#include "platform/touch/Joystick.h"
+#include "platform/touch/TouchButton.h"
+#include "platform/touch/TouchPad.h"
 
 using nlohmann::json;
 using platform::assets::ComponentRegistry;
@@ -38,6 +50,26 @@ platform::engine::Vector2 ReadVector2(const json& params, const char* member,
                                            "' must be an array of two numbers");
     }
     return {value[0].get<float>(), value[1].get<float>()};
+}
+
+platform::touch::TouchRect ReadArea(const json& params) {
+    const json* area = params.contains("area") ? &params.at("area") : nullptr;
+    if (area == nullptr || !area->is_array() || area->size() != 4) {
+        throw platform::assets::AssetError("'area' must be [x, y, width, height] in pixels");
+    }
+    for (const json& value : *area) {
+        if (!value.is_number()) {
+            throw platform::assets::AssetError("'area' must hold numbers");
+        }
+    }
+    return {(*area)[0].get<float>(), (*area)[1].get<float>(), (*area)[2].get<float>(),
+            (*area)[3].get<float>()};
+}
+
+template <typename T>
+void RegisterPlain(const char* type) {
+    ComponentRegistry::Register(type,
+                                [](GameObject& object, const json&) { object.AddComponent<T>(); });
 }
 
 }  // namespace
@@ -71,7 +103,27 @@ void BattleComponents::RegisterAll() {
         object.AddComponent<eui::RectTransform>(ReadVector2(params, "anchoredPosition", {}),
                                                 ReadVector2(params, "sizeDelta", {100, 100}));
     });
-    ComponentRegistry::Register(ShopPlane::kTypeName, [](GameObject& object, const json&) {
-        object.AddComponent<ShopPlane>();
+    RegisterIfAbsent("Animator", [](GameObject& object, const json&) {
+        object.AddComponent<platform::engine::Animator>();
     });
+    ComponentRegistry::Register("TouchButton", [](GameObject& object, const json& params) {
+        object.AddComponent<platform::touch::TouchButton>(ReadArea(params));
+    });
+    ComponentRegistry::Register("Joystick", [](GameObject& object, const json& params) {
+        object.AddComponent<platform::touch::Joystick>(ReadArea(params));
+    });
+    ComponentRegistry::Register("TouchPad", [](GameObject& object, const json& params) {
+        auto* pad = object.AddComponent<platform::touch::TouchPad>(ReadArea(params));
+        pad->SetSensitivity(
+            params.value("sensitivity", platform::touch::TouchPad::kDefaultSensitivity));
+    });
+    RegisterPlain<ShopPlane>(ShopPlane::kTypeName);
+    RegisterPlain<SimpleHUD>("SimpleHUD");
+    RegisterPlain<UICrossHair>("UICrossHair");
+    RegisterPlain<NameTips>("NameTips");
+    RegisterPlain<ChangeControlMotion>("ChangeControlMotion");
+    RegisterPlain<ShowFps>("ShowFps");
+    RegisterPlain<WeaponChooseInGame>("WeaponChooseInGame");
+    RegisterPlain<WeaponChooseItemInGame>("WeaponChooseItemInGame");
+    RegisterPlain<UIFinish>(UIFinish::kTypeName);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/GameOverMediator.h"
 #include "ui/framework/FGUILoader.h"
 #include "ui/framework/FGUIMediator.h"
 #include "ui/framework/LayerIDS.h"
@@ -62,7 +63,7 @@ const FGUIKey UINames::GAMESETTING_UI = Screen<GameSettingMediator>(
 const FGUIKey UINames::WEAPON_UI =
     Screen<WeaponsMediator>("Weapons", Atlas("Weapons"), "WeaponsMediator", LayerIDS::View);
 const FGUIKey UINames::GAMEOVER_UI =
-    Screen("Settlement", Atlas("Settlement"), "GameOverMediator", LayerIDS::View);
+    Screen<GameOverMediator>("Settlement", Atlas("Settlement"), "GameOverMediator", LayerIDS::View);
 const FGUIKey UINames::RATE_UI =
     Screen<RateMediator>("Rateus", Atlas("Rateus"), "RateMediator", LayerIDS::Pop);
 const FGUIKey UINames::RANK_UI =
