@@ -3,6 +3,7 @@
 #include "ads/AdNetworksManager.h"
 #include "ads/AppOpenAdManager.h"
 #include "ads/CrashReportingStart.h"
+#include "online/PromotionGameManager.h"
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -20,6 +21,9 @@ void AdsObjects::Create() {
         GameObject* mediation = GameObject::Create("AdNetworksManager");
         Object::DontDestroyOnLoad(mediation);
         mediation->AddComponent<AdNetworksManager>();
+    }
+    if (PromotionGameManager::instance == nullptr) {
+        GameObject::Create("PromotionGameManager")->AddComponent<PromotionGameManager>();
     }
     GameObject::Create("AppOpenAdManager")->AddComponent<AppOpenAdManager>();
 }

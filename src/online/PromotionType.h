@@ -1,0 +1,4 @@
+#pragma once
+
+// Which promotion list an entry belongs to.
+enum class PromotionType { Common = 0, Highly = 1 };
