@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "LobbyScreenTest.h"
+#include "battle/GameManager.h"
 #include "save/ArchiveData.h"
 #include "save/WeaponManager.h"
 #include "ui/generated/Common/UI_Btn_Back.h"
@@ -15,6 +16,7 @@
 #include "ui/generated/Weapons/UI_Weapons.h"
 
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/uikit/Controller.h"
 #include "platform/uikit/Graph.h"
@@ -223,6 +225,24 @@ TEST_F(WeaponsTest, LeavingReturnsToTheHallOnlyWhenOpenedFromIt) {
             EXPECT_EQ(m._data, nullptr);
         }
     }
+}
+
+TEST_F(WeaponsTest, LeavingUnfreezesTheBattleOnlyWhenOneIsPresent) {
+    using platform::engine::Time;
+    CloseIfOpen(UINames::HALL_UI);
+    Time::SetTimeScale(0.5f);
+    Tap(Weapons(0).topView().m_Btn_Back);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+
+    platform::engine::GameObject::Create("Battle")->AddComponent<GameManager>();
+    FrameLoop::Step();
+    ASSERT_NE(GameManager::Instance, nullptr);
+    Time::SetTimeScale(0.0f);
+    Weapons(0);
+    PressBack();
+    EXPECT_FALSE(GUIManager::isOpen(UINames::WEAPON_UI));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(GUIManager::isOpen(UINames::HALL_UI));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Global.h"
+#include "battle/GameManager.h"
 #include "config/DictManager.h"
 #include "save/ArchiveData.h"
 #include "save/WeaponManager.h"
@@ -19,6 +20,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/uikit/Controller.h"
 #include "platform/uikit/EventContext.h"
@@ -347,6 +349,10 @@ void WeaponsMediator::OnClickBack() {
     HideSelf();
     if (fromHall) {
         GUIManager::Call(UINames::HALL_UI, true);
+    }
+    // Opened from a battle, the battle was frozen while the screen was up.
+    if (GameManager::Instance != nullptr) {
+        platform::engine::Time::SetTimeScale(1.0f);
     }
 }
 
