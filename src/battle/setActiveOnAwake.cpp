@@ -1,0 +1,7 @@
+#include "battle/setActiveOnAwake.h"
+
+#include "platform/engine/GameObject.h"
+
+void setActiveOnAwake::Awake() {
+    gameObject().SetActive(active);
+}
