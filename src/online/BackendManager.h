@@ -18,6 +18,10 @@
 namespace platform::backend {
 struct BackendError;
 }
+namespace server {
+struct PlayerProfile;
+struct LeaderboardResult;
+}  // namespace server
 
 // The game's only client of the online backend: anonymous login with the device identifier,
 // display name / head icon / country kept in step with the device, the kill and headshot
@@ -45,6 +49,10 @@ public:
 
     BackendManager();
     ~BackendManager() override;
+
+    // Makes the persistent "BackendManager" object unless a manager lives, so one serves the
+    // whole run from the first scene on.
+    static BackendManager* CreateObject();
 
     // Logs "BackendManager", sets `instance` and registers as the cloud-record transport.
     void Awake() override;
@@ -170,12 +178,20 @@ private:
         }
     };
 
+    template <typename F>
+    auto Guard(F handler);
     void Login();
     void OnLoginSuccess(const LoginResult& result);
     void AskOwnPlace(const std::string& statisticName);
+    void OnOwnPlace(const std::string& statisticName, const server::LeaderboardResult& result);
     void AskProfile();
+    void OnProfile(const server::PlayerProfile& profile);
     void DownloadPublisherData();
     void DownloadBoard(const std::string& statisticName);
+    void OnBoard(const std::string& statisticName, const server::LeaderboardResult& result);
+    // The second half of an icon download: the bytes behind the link.
+    void DowloadImageFromUrl(const std::string& url, const std::string& textureName,
+                             ContentDownloaded onDownloaded, std::function<void()> onFailed);
     // The two error handlers; the first also sends the promotion feed to its local data.
     void OnSharedError(const platform::backend::BackendError& error);
     void OnLoginOrTitleError(const platform::backend::BackendError& error);
@@ -183,6 +199,8 @@ private:
 
     std::optional<LoginResult> _loginResult;
     bool _isLoginedBackend = false;
+    // Login is tried once per run.
+    bool _loginRequested = false;
     std::string _globardHeadShotLeaderBoardName = kHeadShotStatistic;
     std::string _globardKillLeaderBoardName = kKillStatistic;
     Board _globalHeadShotLeaderBoardInfos;
