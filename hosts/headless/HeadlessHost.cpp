@@ -14,6 +14,7 @@
 #include "ScreenProbe.h"
 #include "TraceFile.h"
 #include "app/GameBoot.h"
+#include "app/Main.h"
 #include "ui/framework/UINames.h"
 
 #include "platform/Version.h"
@@ -41,26 +42,14 @@ int FrameLimit(double seconds) {
     return frames < 2e9 ? static_cast<int>(frames) : 2'000'000'000;
 }
 
-// Keeps the first error the game logs while it lives: a start-up that logged one did not
-// start as it should, even when the hall came up (a table that failed to load, say).
-class FirstError {
-public:
-    FirstError()
-        : token_(platform::engine::Debug::AddSink([this](const platform::engine::LogEntry& entry) {
-              if (entry.level == platform::engine::LogLevel::Error && !message_) {
-                  message_ = entry.message;
-              }
-          })) {}
-    ~FirstError() { platform::engine::Debug::RemoveSink(token_); }
-    FirstError(const FirstError&) = delete;
-    FirstError& operator=(const FirstError&) = delete;
-
-    const std::optional<std::string>& message() const { return message_; }
-
-private:
-    std::optional<std::string> message_;
-    int token_;
-};
+// Why the hall did not open: the reason start-up halted when it did (an asset that did not
+// arrive, a table that does not read), otherwise a pointer to the log.
+std::string HallMissing() {
+    if (Main::instance != nullptr && Main::instance->halted()) {
+        return "the hall did not open: start-up halted: " + Main::instance->haltReason();
+    }
+    return "the hall did not open; see the errors above";
+}
 
 }  // namespace
 
@@ -146,13 +135,10 @@ int HeadlessHost::Drive(const HostOptions& options, std::istream& in, std::ostre
         Start(options);
         platform::engine::Debug::SetEcho(true, platform::engine::LogLevel::Warning);
         std::string why;
-        {
-            const FirstError startupError;
-            if (!RunToHall(options.hallTimeout)) {
-                why = "the hall did not open; see the errors above";
-            } else if (why = ShowHall(); why.empty() && startupError.message()) {
-                why = "start-up failed: " + *startupError.message();
-            }
+        if (!RunToHall(options.hallTimeout)) {
+            why = HallMissing();
+        } else {
+            why = ShowHall();
         }
         if (why.empty()) {
             DriveSession session;
@@ -198,7 +184,6 @@ int HeadlessHost::Play(const HostOptions& options, std::ostream& out, std::ostre
 
     RunSummary summary;
     bool opened = false;
-    auto startupError = std::make_unique<FirstError>();
     try {
         opened = RunToHall(options.hallTimeout);
     } catch (const std::exception& error) {
@@ -214,7 +199,7 @@ int HeadlessHost::Play(const HostOptions& options, std::ostream& out, std::ostre
     out.flush();
     if (!opened) {
         summary.Print(out);
-        err << "waveshot: the hall did not open; see the errors above\n";
+        err << "waveshot: " << HallMissing() << "\n";
         return 1;
     }
 
@@ -225,11 +210,6 @@ int HeadlessHost::Play(const HostOptions& options, std::ostream& out, std::ostre
         err << "waveshot: " << why << "\n";
         status = 1;
     }
-    if (startupError->message()) {
-        err << "waveshot: start-up failed: " << *startupError->message() << "\n";
-        status = 1;
-    }
-    startupError.reset();
     if (status == 0 && !options.script.empty()) {
         if (runner.Run()) {
             out << "script: " << options.script.filename().string() << ": " << runner.commandsRun()

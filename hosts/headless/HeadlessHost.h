@@ -21,8 +21,8 @@ public:
     static bool RunToHall(double timeoutSeconds);
 
     // `waveshot run`: Start, RunToHall, the script, the extra seconds, the summary. Returns the
-    // exit status: 0, or 1 when start-up halted or logged an error, the hall never showed, the
-    // script failed or the host could not start.
+    // exit status: 0, or 1 when start-up halted, the hall never showed, the script failed or
+    // the host could not start.
     static int Run(const HostOptions& options, std::ostream& out, std::ostream& err);
 
     // Lets a requested hall come up (its package loads first), for a few game seconds at most.

@@ -1,5 +1,8 @@
 #include "app/AddressInitiator.h"
 
+#include <exception>
+#include <string>
+
 AddressInitiator::~AddressInitiator() {
     if (__loader) {
         __loader->loaderCompleteHandler.Remove(
@@ -28,7 +31,15 @@ void AddressInitiator::AttachLoader() {
 
 void AddressInitiator::OnLoaderComplete(const AddressLoader::Assets& result,
                                         const std::any& /*callBackData*/) {
-    Install(result);
+    // Assets that arrived but cannot be put to use (a damaged table, a package that does not
+    // read) fail the step like an asset that did not arrive: start-up halts with the reason
+    // instead of going on without them.
+    try {
+        Install(result);
+    } catch (const std::exception& error) {
+        loaderErrorHandler.Raise(std::string(error.what()));
+        return;
+    }
     loaderCompleteHandler.Raise();
 }
 

@@ -43,7 +43,32 @@ void Main::Awake() {
     if (LoadingOnces::Instance == nullptr) {
         LoadingOnces::CreateBootObject();
     }
+    // Every load of "Start" brings a new entry behaviour that runs start-up again, while the
+    // one before survives scene changes: it goes, with its engine and its listeners, so one
+    // Main lives however often the player comes back.
+    for (Main* older : FindObjectsOfType<Main>(true)) {
+        if (older != this) {
+            older->Retire();
+        }
+    }
     DontDestroyOnLoad(&gameObject());
+}
+
+void Main::Retire() {
+    StopAllRoutines();
+    if (__engine) {
+        __engine->loaderCompleteHandler.Remove(
+            VelaEngine::LoaderComplete::Bind<&Main::OnEngineComplete>(this));
+        __engine->loaderProgressHandler.Remove(
+            VelaEngine::LoaderProgress::Bind<&Main::OnEngineProgress>(this));
+        __engine->loaderErrorHandler.Remove(
+            VelaEngine::LoaderError::Bind<&Main::OnEngineError>(this));
+        __engine.reset();
+    }
+    if (instance == this) {
+        instance = nullptr;
+    }
+    Destroy(&gameObject());
 }
 
 void Main::Start() {
@@ -79,6 +104,9 @@ void Main::OnEngineProgress(float value) {
 }
 
 void Main::OnEngineError(const std::string& msg) {
+    if (!halted_) {
+        haltReason_ = msg;
+    }
     halted_ = true;
     platform::engine::Debug::LogError("start-up halted: " + msg);
 }

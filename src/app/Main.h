@@ -44,12 +44,17 @@ public:
     // An initiator reported an error: start-up stays halted with the loading screen up, even
     // when progress had already passed the threshold (the last asset failing).
     bool halted() const { return halted_; }
+    // What halted it (the first error reported), empty while it has not halted.
+    const std::string& haltReason() const { return haltReason_; }
 
 private:
     void OnEngineComplete();
     void OnEngineProgress(float value);
     void OnEngineError(const std::string& msg);
     platform::engine::Routine LoadingRoutine();
+    // Leaves for a newer entry behaviour: stops its routine, lets go of its engine and goes.
+    void Retire();
 
     bool halted_ = false;
+    std::string haltReason_;
 };

@@ -52,6 +52,8 @@ public:
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     }
 
+    const std::filesystem::path& root() const { return root_; }
+
 private:
     std::filesystem::path root_;
 };

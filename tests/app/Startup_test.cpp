@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,12 +22,15 @@
 #include "app/VelaEngine.h"
 #include "config/DictManager.h"
 #include "config/ItemInfo.h"
+#include "core/events/Events.h"
 #include "save/GameConst.h"
 #include "save/WeaponManager.h"
 #include "ui/framework/FGUILoadingView.h"
+#include "ui/framework/GUIManager.h"
 #include "ui/framework/LayerIDS.h"
 #include "ui/framework/LayerManager.h"
 #include "ui/framework/LoadingView.h"
+#include "ui/framework/UINames.h"
 
 #include "platform/assets/AssetStore.h"
 #include "platform/engine/Application.h"
@@ -40,8 +46,10 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/l10n/Localization.h"
+#include "platform/tween/SignalDispatcher.h"
 #include "platform/uikit/Package.h"
 #include "platform/uikit/ProgressBar.h"
+#include "platform/uikit/Root.h"
 #include "platform/uikit/StringSource.h"
 #include "platform/uikit/UIConfig.h"
 
@@ -245,6 +253,35 @@ TEST_F(StartupTest, AFailedAssetLeavesTheLoadingScreenUp) {
     }
 }
 
+TEST_F(StartupTest, AssetsThatArriveButDoNotReadHaltStartUpWithTheReason) {
+    struct Case {
+        const char* address;
+        const char* reason;
+    };
+    // A table cut short is the last asset of all: without the halt the hall would open with
+    // the tables half read.
+    const Case cases[] = {
+        {"Assets/Config/Dict/LanguageInfo.bytes", "Dict table LanguageInfo"},
+        {"Assets/FGUI/Res/Loding_fui.bytes", "Loding"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        platform::engine::Process::Reset();
+        apptest::PrepareGame();
+        apptest::TempAssetFolder folder;
+        std::filesystem::copy(WAVESHOT_ASSET_DIR, folder.root(),
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::resize_file(folder.root() / c.address, 30);
+
+        EnterStart();
+        FrameLoop::RunFor(20.0);
+        EXPECT_FALSE(GameBoot::HallOpened());
+        ASSERT_TRUE(Main::instance->halted());
+        EXPECT_NE(Main::instance->haltReason().find(c.reason), std::string::npos)
+            << Main::instance->haltReason();
+    }
+}
+
 // [SECTION] Language
 
 TEST_F(StartupTest, GameLanguageAndStringsDocumentFollowTheDevice) {
@@ -384,6 +421,87 @@ TEST_F(StartupTest, ResumingInPortraitTurnsTheScreenBackToLandscape) {
     FrameLoop::RunFor(0.2);
     EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
     EXPECT_TRUE(Screen::fullScreen());
+}
+
+}  // namespace
+
+namespace {
+
+// Everything start-up leaves behind, to compare after each return to "Start".
+struct Footprint {
+    std::size_t mains = 0;
+    std::size_t behaviours = 0;
+    int elements = 0;
+    std::size_t rootChildren = 0;
+    std::size_t configs = 0;
+    std::size_t engineListeners = 0;
+
+    static int Elements(const platform::uikit::Component& component) {
+        int count = 1;
+        for (const auto& child : component.children()) {
+            const auto* inner = dynamic_cast<const platform::uikit::Component*>(child.get());
+            count += inner != nullptr ? Elements(*inner) : 1;
+        }
+        return count;
+    }
+
+    static Footprint Now() {
+        using platform::engine::Object;
+        Footprint f;
+        f.mains = Object::FindObjectsOfType<Main>(true).size();
+        f.behaviours = Object::FindObjectsOfType<platform::engine::Behaviour>(true).size();
+        f.elements = Elements(platform::uikit::Root::inst());
+        f.rootChildren = platform::uikit::Root::inst().children().size();
+        f.configs = DictManager::configs().size();
+        if (Main::instance != nullptr && Main::instance->__engine) {
+            const VelaEngine& engine = *Main::instance->__engine;
+            f.engineListeners = engine.loaderCompleteHandler.Count() +
+                                engine.loaderProgressHandler.Count() +
+                                engine.loaderErrorHandler.Count();
+        }
+        return f;
+    }
+
+    bool operator==(const Footprint&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Footprint& f) {
+    return out << "mains " << f.mains << ", behaviours " << f.behaviours << ", elements "
+               << f.elements << ", root children " << f.rootChildren << ", configs " << f.configs
+               << ", engine listeners " << f.engineListeners;
+}
+
+TEST_F(StartupTest, ReturningToStartKeepsExactlyOneMainAndLeavesNothingBehind) {
+    ASSERT_TRUE(Boot().hallOpened);
+    FrameLoop::Step(120);
+    const std::weak_ptr<VelaEngine> firstEngine = Main::instance->__engine;
+    std::optional<Footprint> afterFirstReturn;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        GUIManager::Call(UINames::HALL_UI, false);
+        SceneManager::LoadScene("Menu");
+        FrameLoop::Step(3);
+        // Signals 7 and 13 both go back to "Start".
+        platform::tween::SignalDispatcher::Raise(round % 2 == 0 ? Events::BACKTOSTART
+                                                                : Events::GAMESTART);
+        ASSERT_TRUE(FrameLoop::RunUntil(&GameBoot::HallOpened, kMaxFrames));
+        FrameLoop::Step(120);
+        EXPECT_EQ(SceneManager::GetActiveScene().name(), "Start");
+        EXPECT_TRUE(firstEngine.expired()) << "the first Main's engine is gone";
+
+        const Footprint now = Footprint::Now();
+        EXPECT_EQ(now.mains, 1u);
+        EXPECT_EQ(now.engineListeners, 3u);
+        EXPECT_EQ(now.rootChildren, LayerIDS::All.size()) << "the nine layers, once";
+        if (!afterFirstReturn) {
+            afterFirstReturn = now;
+        } else {
+            EXPECT_EQ(now, *afterFirstReturn);
+        }
+    }
+    // The hall came back after each return, once each time.
+    const std::vector<std::string> opened = platform::engine::Trace::Details("screen.open");
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), "Hall"), 5);
 }
 
 }  // namespace

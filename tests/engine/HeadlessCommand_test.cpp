@@ -160,8 +160,9 @@ TEST(HeadlessCommandTest, AStartUpThatFailedExitsNonZeroWithTheReason) {
     const Case cases[] = {
         // The hall is asked open, but its package cannot be read: the view never comes up.
         {"Assets/FGUI/Res/Hall_fui.bytes", "the hall was asked open but never showed"},
-        // The hall comes up, but the game's texts did not load.
-        {"Assets/Config/Dict/LanguageInfo.bytes", "start-up failed: Dict table LanguageInfo"},
+        // The game's texts do not read: start-up halts with the reason, the hall stays shut.
+        {"Assets/Config/Dict/LanguageInfo.bytes",
+         "the hall did not open: start-up halted: Dict table LanguageInfo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -117,8 +117,25 @@ TEST_F(LoadingViewTest, WithoutABarTheTitleShowsTheUntruncatedPercentage) {
     component_->RemoveChild(bar_);
     bar_ = nullptr;
     FGUILoadingView& view = Install();
-    view.UpdateProgress(0.125, std::nullopt, std::string("ignored"));
-    EXPECT_EQ(title_->text(), "12.5%");
+    struct Case {
+        double progress;
+        const char* text;
+    };
+    // The shortest decimal that reads back as the value times 100: no six-digit rounding,
+    // no padding and no exponent.
+    const Case cases[] = {
+        {0.125, "12.5%"},
+        {1.0 / 3.0, "33.33333333333333%"},
+        {0.07, "7.000000000000001%"},
+        {0.0000125, "0.00125%"},
+        {0.0, "0%"},
+        {1.0, "100%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        view.UpdateProgress(c.progress, std::nullopt, std::string("ignored"));
+        EXPECT_EQ(title_->text(), c.text);
+    }
 }
 
 TEST_F(LoadingViewTest, AShowBeforeInitIsCarriedOutByInit) {

@@ -79,6 +79,21 @@ public:
     Animations GetHideAnimations() override { return {__view->GetTransition("hide")}; }
 };
 
+// Looks at the manager from inside its own hide, closes itself again and closes `other`.
+class ClosingMediator : public RecordingMediator {
+public:
+    void OnHide() override {
+        RecordingMediator::OnHide();
+        g_calls.push_back(std::string("open while hiding: ") +
+                          (GUIManager::isOpen(*info) ? "yes" : "no"));
+        GUIManager::Call(*info, false);
+        if (other != nullptr) {
+            GUIManager::Call(*other, false);
+        }
+    }
+    static inline const UIKey* other = nullptr;
+};
+
 class RecordingLoadingView : public ILoadingView {
 public:
     void Init(const std::any&) override {}
@@ -210,6 +225,28 @@ TEST_F(ScreenManagerTest, ReopenGoesOnTopWithTheNewArgument) {
     FGUIKey never = Key("Animated");
     GUIManager::Call(never, false);  // never opened
     EXPECT_FALSE(Manager().instanceMap.contains(never.InstanceKey()));
+}
+
+TEST_F(ScreenManagerTest, AScreenIsStillOpenWhileItHidesThenLeavesTheShownList) {
+    FGUIKey closing = Key("First", MediatorClass::Of<ClosingMediator>("closing"));
+    ClosingMediator::other = &second_;
+    GUIManager::Call(closing, true);
+    GUIManager::Call(second_, true);
+    FrameLoop::Step(4);
+    g_calls.clear();
+
+    // Closing itself again from its hide neither recurses nor disturbs closing another screen.
+    GUIManager::Call(closing, false);
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"First:hide", "open while hiding: yes", "Second:hide"}));
+    EXPECT_FALSE(GUIManager::isOpen(closing));
+    EXPECT_FALSE(GUIManager::isOpen(second_));
+    EXPECT_TRUE(Manager().showedMap.empty());
+    ClosingMediator::other = nullptr;
+
+    // Closed, it opens again as usual.
+    GUIManager::Call(closing, true);
+    EXPECT_EQ(g_calls.back(), "First:show");
 }
 
 TEST_F(ScreenManagerTest, CloseAllKeepsExactlyTheExcludedKeyObjects) {

@@ -6,6 +6,12 @@ void FGUILayerManager::Init(platform::uikit::Component& root,
                             std::span<const std::string> layerIds) {
     this->root = &root;
     for (const std::string& id : layerIds) {
+        // Start-up runs again when the player comes back to "Start": a layer already on this
+        // root keeps its screens instead of being shadowed by an empty copy.
+        if (const auto found = layerMap.find(id);
+            found != layerMap.end() && found->second->parent() == &root) {
+            continue;
+        }
         auto layer = std::make_shared<FGUILayer>();
         layer->SetName(id);
         layer->gameObject()->SetName(id);

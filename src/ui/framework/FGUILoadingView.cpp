@@ -1,6 +1,7 @@
 #include "ui/framework/FGUILoadingView.h"
 
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 #include "app/Global.h"
@@ -168,13 +169,13 @@ void FGUILoadingView::UpdateProgress(double progress, const std::optional<std::s
         if (__barView != nullptr) {
             __titleView->SetText(*title);
         } else if (progress >= 0) {
-            std::string percent = std::to_string(progress * 100);
-            // Untruncated, but without the trailing zeros of a fixed format.
-            percent.erase(percent.find_last_not_of('0') + 1);
-            if (!percent.empty() && percent.back() == '.') {
-                percent.pop_back();
-            }
-            __titleView->SetText(percent + "%");
+            // Untruncated: the shortest decimal that reads back as the same value (1/3 gives
+            // "33.33333333333333%"), never in exponent form.
+            char percent[400];
+            const auto written = std::to_chars(percent, percent + sizeof percent - 1,
+                                               progress * 100, std::chars_format::fixed);
+            *written.ptr = '%';
+            __titleView->SetText(std::string(percent, written.ptr + 1));
         }
     }
     if (msg && __tipsView != nullptr) {

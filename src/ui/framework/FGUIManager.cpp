@@ -56,8 +56,25 @@ void FGUIManager::Call(const UIKey& info, bool open, std::shared_ptr<ProxyData> 
         return;
     }
     FGUIProxy* proxy = showed->second;
-    showedMap.erase(showed);
-    proxy->Hide();
+    if (!proxy->_showing) {
+        // Asked again from inside its own Hide (a mediator closing itself): the same close.
+        return;
+    }
+    // Hide first: while the screen hides it is still open to anyone who asks. Hide may open or
+    // close other screens, so the entry is looked up again; a Hide that throws still closes.
+    const auto leave = [this, &instanceKey] {
+        const auto closed = FindShowed(instanceKey);
+        if (closed != showedMap.end()) {
+            showedMap.erase(closed);
+        }
+    };
+    try {
+        proxy->Hide();
+    } catch (...) {
+        leave();
+        throw;
+    }
+    leave();
 }
 
 bool FGUIManager::IsOpen(const UIKey& info) const {

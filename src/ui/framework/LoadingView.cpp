@@ -45,6 +45,11 @@ void LoadingView::SetImpl(ILoadingView* view) {
 
 void LoadingView::Init(const std::any& data) {
     const auto& loading = std::any_cast<const FGUILoadingData&>(data);
+    // One loading view for the whole program: a start-up run again (back to "Start") keeps it.
+    if (auto* current = dynamic_cast<FGUILoadingView*>(Slot());
+        current != nullptr && current->__view && !current->__view->isDisposed()) {
+        return;
+    }
     auto component = platform::uikit::Package::CreateObjectAs<platform::uikit::Component>(
         loading.packageName, loading.componentName);
     if (!component) {
