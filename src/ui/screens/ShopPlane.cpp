@@ -1,6 +1,8 @@
 #include "ui/screens/ShopPlane.h"
 
 #include "app/LoadingOnces.h"
+#include "battle/BattleKitLink.h"
+#include "battle/GameController.h"
 #include "save/ArchiveData.h"
 #include "save/GameConst.h"
 #include "save/WeaponManager.h"
@@ -16,6 +18,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
+#include "platform/fpskit/CameraController.h"
 
 using platform::engine::GameObject;
 namespace eui = platform::engine::ui;
@@ -305,7 +308,19 @@ void ShopPlane::OnClickBuyGunBtn() {
     RefreshBattleWeapons();
 }
 
-void ShopPlane::RefreshBattleWeapons() {}
+void ShopPlane::RefreshBattleWeapons() {
+    // A weapon bought during a battle can be used at once.
+    if (GameController::instance == nullptr) {
+        return;
+    }
+    platform::fpskit::CameraController* holder = platform::fpskit::CameraController::Main();
+    if (holder == nullptr || holder->weapons == nullptr) {
+        return;
+    }
+    if (BattleKitLink::instance != nullptr) {
+        BattleKitLink::instance->RefreshOwnedWeapons();
+    }
+}
 
 // [SECTION] Tabs and leaving
 
