@@ -72,28 +72,9 @@ std::string ScriptLine(const std::string& name, const Json& request) {
 }
 
 // [SECTION] Elements
-// The path ElementPath resolves back to this element: names where they find it, "#N" where a
-// name is empty or an earlier sibling has the same one.
-std::string PathOf(const Element& element) {
-    std::vector<std::string> segments;
-    for (const Element* e = &element; e != nullptr && e->parent() != nullptr; e = e->parent()) {
-        const Component& parent = *e->parent();
-        const Element* byName = e->name().empty() ? nullptr : parent.GetChild(e->name());
-        segments.push_back(byName == e ? e->name() : "#" + std::to_string(parent.GetChildIndex(e)));
-    }
-    std::string path;
-    for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
-        if (!path.empty()) {
-            path += '/';
-        }
-        path += *it;
-    }
-    return path;
-}
-
 Json Describe(const Element& element) {
     Json node = {{"name", element.name()},
-                 {"path", PathOf(element)},
+                 {"path", ElementPath::PathOf(element)},
                  {"kind", std::string(platform::uikit::KindName(element.kind()))},
                  {"visible", element.IsVisibleInHierarchy()},
                  {"touchable", element.touchable()},
@@ -171,46 +152,27 @@ std::optional<std::string> TextMember(const Json& request, const char* name) {
     return member->get<std::string>();
 }
 
-// Elements under `from` that match every given criterion, in drawing order, depth first.
+// Elements that match every given criterion, in drawing order, depth first.
 Json Find(const Json& request) {
-    const auto name = TextMember(request, "name");
-    const auto kind = TextMember(request, "kind");
-    const auto text = TextMember(request, "text");
-    if (kind && !platform::uikit::KindFromName(*kind)) {
-        throw RequestError("unknown element kind \"" + *kind + "\"");
+    ElementPath::Query query;
+    query.name = TextMember(request, "name");
+    query.kind = TextMember(request, "kind");
+    query.text = TextMember(request, "text");
+    query.under = TextMember(request, "path").value_or("");
+    if (query.kind && !platform::uikit::KindFromName(*query.kind)) {
+        throw RequestError("unknown element kind \"" + *query.kind + "\"");
     }
     const int nth = IntMember(request, "nth", -1, 0, 1'000'000);
-    Json matches = Json::array();
-    int seen = 0;
-    std::vector<const Element*> pending{&Subject(request)};
-    while (!pending.empty() && static_cast<int>(matches.size()) < DriveSession::kMaxListed) {
-        const Element* element = pending.back();
-        pending.pop_back();
-        const bool hit = (!name || element->name() == *name) &&
-                         (!kind || platform::uikit::KindName(element->kind()) == *kind) &&
-                         (!text || element->text() == *text) &&
-                         element != &platform::uikit::Root::inst();
-        if (hit) {
-            if (nth < 0) {
-                matches.push_back(Describe(*element));
-            } else if (seen == nth) {
-                return Json::array({Describe(*element)});
-            }
-            ++seen;
-        }
-        if (const auto* component = dynamic_cast<const Component*>(element)) {
-            for (int i = component->numChildren() - 1; i >= 0; --i) {
-                if (const Element* child = component->GetChildAt(i)) {
-                    pending.push_back(child);
-                }
-            }
-        }
-    }
-    if (nth >= 0) {
+    const auto matches = ElementPath::FindAll(query, nth < 0 ? DriveSession::kMaxListed : nth + 1);
+    if (nth >= 0 && static_cast<int>(matches.size()) <= nth) {
         throw RequestError("no match number " + std::to_string(nth) + " (found " +
-                           std::to_string(seen) + ")");
+                           std::to_string(matches.size()) + ")");
     }
-    return matches;
+    Json list = Json::array();
+    for (std::size_t i = nth < 0 ? 0 : static_cast<std::size_t>(nth); i < matches.size(); ++i) {
+        list.push_back(Describe(*matches[i]));
+    }
+    return list;
 }
 
 // [SECTION] Game state

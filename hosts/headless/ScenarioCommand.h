@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "DriverCommand.h"
 #include "IsoTime.h"
 
 class UIKey;
@@ -12,6 +14,7 @@ namespace headless {
 // One line of a scenario script, read and checked; ScenarioRunner carries it out.
 struct ScenarioCommand {
     enum class Kind {
+        Driver,        // one of DriverCommands, with its arguments in `args`
         Wait,          // wait SECONDS          game (scaled) seconds
         WaitReal,      // wait-real SECONDS     real seconds, also while the game is frozen
         Step,          // step FRAMES
@@ -47,6 +50,9 @@ struct ScenarioCommand {
     std::string value;
     // Seconds or frames.
     double number = 0.0;
+    // A driver command and its arguments.
+    const DriverCommand* driver = nullptr;
+    std::vector<std::string> args;
     std::optional<IsoTime> time;
 };
 

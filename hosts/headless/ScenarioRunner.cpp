@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "ElementPath.h"
+#include "EngineObjectPath.h"
 #include "PreferenceText.h"
 #include "ScenarioError.h"
 #include "ScenarioScript.h"
@@ -129,6 +130,10 @@ bool ScenarioRunner::RunCommand(const ScenarioCommand& command) {
 
 void ScenarioRunner::Execute(const ScenarioCommand& command) {
     switch (command.kind) {
+        case Kind::Driver:
+            command.driver->run(command.args, out_);
+            out_.flush();
+            break;
         case Kind::Wait:
             WaitGameSeconds(command.number);
             break;
@@ -141,6 +146,10 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             FrameLoop::Step(static_cast<int>(command.number));
             break;
         case Kind::Tap: {
+            if (EngineObjectPath::IsEnginePath(command.subject)) {
+                EngineObjectPath::Tap(command.subject);
+                break;
+            }
             platform::uikit::Element& element = ElementPath::Resolve(command.subject);
             const std::string why = platform::uikit::UIDriver::WhyUnreachable(element);
             if (!why.empty()) {
@@ -186,7 +195,10 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             const bool shown = FrameLoop::RunUntil(
                 [&path, &why] {
                     try {
-                        why = platform::uikit::UIDriver::WhyUnreachable(ElementPath::Resolve(path));
+                        why = EngineObjectPath::IsEnginePath(path)
+                                  ? EngineObjectPath::WhyUnreachable(path)
+                                  : platform::uikit::UIDriver::WhyUnreachable(
+                                        ElementPath::Resolve(path));
                     } catch (const ScenarioError& error) {
                         why = error.what();
                     }
@@ -200,8 +212,9 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             break;
         }
         case Kind::ExpectText: {
-            const platform::uikit::Element& element = ElementPath::Resolve(command.subject);
-            const std::string text = element.text();
+            const std::string text = EngineObjectPath::IsEnginePath(command.subject)
+                                         ? EngineObjectPath::Text(command.subject)
+                                         : ElementPath::Resolve(command.subject).text();
             if (text != command.value) {
                 throw ScenarioError("expected the text " + Quote(command.value) + ", found " +
                                     Quote(text));

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "DriverCommands.h"
 #include "ElementPath.h"
 #include "ScenarioError.h"
 #include "ScreenNames.h"
@@ -202,10 +203,7 @@ const UIKey& Screen(const std::string& name) {
 }
 
 std::string Path(const std::string& path) {
-    if (!ElementPath::IsWellFormed(path)) {
-        throw ScenarioError("bad element path " + Quoted(path) +
-                            ": write a layer id and child names separated by '/'");
-    }
+    ElementPath::Check(path);
     return path;
 }
 
@@ -228,6 +226,29 @@ const char* ScenarioScript::CommandList() {
            "tz, prefs, expect-page, expect-visible, expect-hidden, slide";
 }
 
+// A line that names none of the basic commands: one of the driver's, or an error listing both.
+ScenarioCommand DriverLine(const std::string& line, const std::vector<Token>& tokens) {
+    const DriverCommand* driver =
+        tokens[0].quoted ? nullptr : DriverCommands::Find(tokens[0].value);
+    if (driver == nullptr) {
+        // The driver's commands are left out: the whole list would bury the message.
+        throw ScenarioError("unknown command " + Quoted(tokens[0].value) +
+                            " (commands: " + ScenarioScript::CommandList() + ")");
+    }
+    ScenarioCommand command;
+    command.kind = Kind::Driver;
+    command.text = Shown(Trim(line));
+    command.driver = driver;
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        command.args.push_back(tokens[i].value);
+    }
+    if (command.args.size() < driver->least || command.args.size() > driver->most) {
+        throw ScenarioError(std::string("usage: ") + driver->usage);
+    }
+    driver->check(command.args);
+    return command;
+}
+
 ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
     const std::vector<Token> tokens = Tokenize(line);
     if (tokens.empty()) {
@@ -240,8 +261,7 @@ ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
         }
     }
     if (syntax == nullptr) {
-        throw ScenarioError("unknown command " + Quoted(tokens[0].value) +
-                            " (commands: " + CommandList() + ")");
+        return DriverLine(line, tokens);
     }
 
     ScenarioCommand command;
@@ -255,6 +275,8 @@ ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
     };
 
     switch (command.kind) {
+        case Kind::Driver:
+            break;
         case Kind::Wait:
         case Kind::WaitReal:
             expect(1, 1);

@@ -83,7 +83,7 @@ TEST(ScenarioScriptTest, RefusesBadLinesSayingWhy) {
         {"tap", "usage: tap PATH"},
         {"tap 0/Hall/Btn_Luck draw", "usage: tap PATH"},
         {"tap 0//Btn", "bad element path \"0//Btn\""},
-        {"tap /0/Hall", "bad element path"},
+        {"tap 0//Hall", "bad element path"},
         {"tap \"0/Hall", "unterminated quoted argument"},
         {"tap \"0/Hall\"x", "a blank must follow a quoted argument"},
         {"expect-open HALL", "unknown screen \"HALL\" (screens: HALL_UI, MAPBIG_UI"},
