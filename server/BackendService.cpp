@@ -226,8 +226,20 @@ ServiceResult<LoginWithCustomIdResult> BackendService::LoginWithCustomId(
             "ON CONFLICT (player, country) DO UPDATE SET last_login = excluded.last_login");
         seen.Bind(1, player).Bind(2, *originCountry).Bind(3, now).Run();
     }
-    result.sessionTicket = RandomHex(16);
-    const std::string hash = TicketHash(result.sessionTicket);
+    // A seeded generator (the deterministic mode) can repeat a ticket of an earlier run.
+    std::string hash;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        result.sessionTicket = RandomHex(16);
+        hash = TicketHash(result.sessionTicket);
+        Statement taken(db_, "SELECT 1 FROM sessions WHERE ticket_hash = ?");
+        if (!taken.BindBlob(1, hash.data(), hash.size()).Step()) {
+            break;
+        }
+        hash.clear();
+    }
+    if (hash.empty()) {
+        return Fail(ErrorCode::ServiceUnavailable, "cannot allocate a session ticket");
+    }
     Statement expired(db_, "DELETE FROM sessions WHERE expires <= ?");
     expired.Bind(1, now).Run();
     Statement session(db_, "INSERT INTO sessions (ticket_hash, player, expires) VALUES (?, ?, ?)");
@@ -693,6 +705,14 @@ void BackendService::SetTitleData(const std::string& key, const std::string& val
     Statement write(db_,
                     "INSERT INTO title_data (key, value) VALUES (?, ?) "
                     "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    write.Bind(1, key).Bind(2, value).Run();
+    transaction.Commit();
+}
+
+void BackendService::SeedTitleData(const std::string& key, const std::string& value) {
+    Transaction transaction(db_);
+    Statement write(db_,
+                    "INSERT INTO title_data (key, value) VALUES (?, ?) ON CONFLICT DO NOTHING");
     write.Bind(1, key).Bind(2, value).Run();
     transaction.Commit();
 }

@@ -33,7 +33,9 @@ namespace server {
 // Every request but login carries the session ticket of a login; a missing, unknown or expired
 // ticket is refused with NotAuthenticated. Writes always apply to the ticket's own player,
 // whatever a request names. Each write is one committed transaction: a refused or failed
-// request changes nothing. Not thread-safe: one caller at a time (the HTTP layer serialises).
+// request changes nothing. The typed calls throw DatabaseError when storage fails; Handle turns
+// that into ServiceUnavailable. Not thread-safe: one caller at a time (the HTTP layer
+// serialises); several processes may share one database file.
 //
 //   server::BackendService service(":memory:");
 //   auto login = service.LoginWithCustomId({"device-1", true});
@@ -92,6 +94,8 @@ public:
 
     // [SECTION] Operator calls (not reachable by players)
     void SetTitleData(const std::string& key, const std::string& value);
+    // Sets a title-data value only when the key has none, so an operator's choice stays.
+    void SeedTitleData(const std::string& key, const std::string& value);
     // Stores a content item under a key; throws std::invalid_argument for a bad key.
     void PutContent(const std::string& key, const std::vector<std::uint8_t>& bytes);
     // Players with an account.

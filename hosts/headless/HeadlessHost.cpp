@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DriveSession.h"
+#include "BackendWiring.h"
 #include "HostError.h"
 #include "ProfileLock.h"
 #include "RunSummary.h"
@@ -26,6 +27,7 @@
 #include "platform/engine/Process.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SqlitePreferenceStore.h"
+#include "platform/engine/SystemInfo.h"
 #include "platform/engine/Time.h"
 
 namespace headless {
@@ -79,6 +81,9 @@ void HeadlessHost::Start(const HostOptions& options) {
     FrameLoop::SetFrameDelta(options.frameDelta);
     Application::SetPersistentDataPath(options.profile.string());
     PlayerPrefs::Install(std::make_shared<SqlitePreferenceStore>(options.profile));
+    SystemInfo::SetDeviceUniqueIdentifier(
+        BackendWiring::DeviceId(options.profile, options.deviceId));
+    BackendWiring::Install(options);
 
     GameBoot::Options boot;
     boot.assetRoot = options.assets.string();

@@ -18,6 +18,10 @@ struct HostOptions {
     std::filesystem::path profile;
     // The compiled content folder.
     std::filesystem::path assets;
+    // The backend service's database; empty for the one shared by every profile.
+    std::filesystem::path service;
+    // The device identifier the backend login uses; empty for the profile's own.
+    std::string deviceId;
     std::uint32_t seed = static_cast<std::uint32_t>(platform::engine::Random::kDefaultSeed);
     platform::engine::SystemLanguage language = platform::engine::SystemLanguage::English;
     // The device clock at launch: unset keeps the engine's fixed default start, so runs repeat.

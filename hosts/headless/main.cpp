@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "BackendWiring.h"
 #include "ExitStatus.h"
 #include "HeadlessHost.h"
 #include "HostError.h"
@@ -25,6 +26,7 @@ struct GameArguments {
     headless::HostOptions options;
     std::string profile;
     std::string assets;
+    std::string service;
     std::string language = "English";
     std::string now;
 };
@@ -36,6 +38,17 @@ void AddGameOptions(CLI::App* command, GameArguments& args) {
                         "Player profile folder (default: $XDG_DATA_HOME/waveshot or "
                         "~/.local/share/waveshot)");
     command->add_option("--assets", args.assets, "Compiled content folder (default: the build's)");
+    command->add_option("--service", args.service,
+                        "Backend service database, shared by profiles (default: "
+                        "waveshot-service/backend.db beside the default profile folder)");
+    command->add_option("--device-id", options.deviceId,
+                        "Device identifier the backend login uses, 1 to 64 of A-Z a-z 0-9 . _ - "
+                        "(default: one made once per profile and kept in its device-id file)")
+        ->check([](const std::string& id) -> std::string {
+            return headless::BackendWiring::IsDeviceId(id)
+                       ? std::string()
+                       : "not a device id (1 to 64 letters, digits or ._-): \"" + id + "\"";
+        });
     command->add_option("--seed", options.seed, "Seed of the random generator")
         ->check(headless::OptionChecks::Seed())
         ->default_val(options.seed);
@@ -87,6 +100,13 @@ bool ResolveGameArguments(GameArguments& args) {
     }
     options.assets = args.assets.empty() ? headless::HostPaths::DefaultAssets()
                                          : std::filesystem::path(args.assets);
+    try {
+        options.service = args.service.empty() ? headless::BackendWiring::DefaultServiceDatabase()
+                                               : std::filesystem::path(args.service);
+    } catch (const headless::HostError& error) {
+        std::cerr << "waveshot: " << error.what() << " (or pass --service)\n";
+        return false;
+    }
     options.language = *platform::engine::SystemLanguageFromName(args.language);
     if (!args.now.empty()) {
         options.now = headless::IsoTime::Parse(args.now);

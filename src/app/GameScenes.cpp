@@ -7,7 +7,6 @@
 #include "app/GameLogic.h"
 #include "app/Main.h"
 #include "app/Splash.h"
-#include "online/BackendManager.h"
 
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/GameObject.h"
@@ -72,7 +71,6 @@ void GameScenes::BuildSplash() {
     Splash* splash = GameObject::Create("Splash")->AddComponent<Splash>();
     splash->bottomGrid = bottomRect;
     splash->_image_SliderContent = image;
-    BackendManager::CreateObject();
 }
 
 void GameScenes::BuildStart() {

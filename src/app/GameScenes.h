@@ -9,8 +9,7 @@
 //   "Main"    the lobby scene the battle returns to: the scene flow (the screens live on the
 //             UI root and the audio manager survives from "Start")
 //   "Menu", "Loading", "ab"   the scene flow only
-// "Start" also makes the advertising objects (AdsObjects); "Splash" makes the backend manager,
-// which lives for the whole run.
+// "Start" also makes the advertising objects (AdsObjects).
 // The battle scenes have no builder yet; loading one logs the engine's missing-scene error.
 class GameScenes {
 public:

@@ -10,6 +10,7 @@
 #include "app/LoadingOnces.h"
 #include "app/PreloadingInitiator.h"
 #include "app/VelaEngine.h"
+#include "online/BackendManager.h"
 #include "ui/framework/GUIManager.h"
 #include "ui/framework/LoadingView.h"
 #include "ui/framework/UINames.h"
@@ -97,7 +98,10 @@ void Main::Init() {
     StartRoutine(LoadingRoutine());
 }
 
-void Main::OnEngineComplete() {}
+// The backend manager starts once the tables are in: merging a downloaded record reads them.
+void Main::OnEngineComplete() {
+    BackendManager::CreateObject();
+}
 
 void Main::OnEngineProgress(float value) {
     progress = value;
