@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/touch/TouchInput.h"
+
 namespace platform::touch {
 
 float Joystick::radius() const {
@@ -11,7 +13,13 @@ float Joystick::radius() const {
     return std::min(area().width, area().height) * 0.5f;
 }
 
+engine::Vector2 Joystick::axes() const {
+    TouchInput::Refresh();
+    return axes_;
+}
+
 float Joystick::GetAxis(std::string_view axis) const {
+    TouchInput::Refresh();
     if (axis == "Horizontal") {
         return axes_.x;
     }

@@ -18,7 +18,8 @@ public:
     float radius() const;
     void SetRadius(float radius) { radius_ = radius > 0.0f ? radius : 0.0f; }
 
-    engine::Vector2 axes() const { return axes_; }
+    // Brought up to date with this frame's touches first.
+    engine::Vector2 axes() const;
     // "Horizontal" or "Vertical"; any other name reads 0.
     float GetAxis(std::string_view axis) const;
 

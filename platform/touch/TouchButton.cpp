@@ -1,5 +1,7 @@
 #include "platform/touch/TouchButton.h"
 
+#include "platform/touch/TouchInput.h"
+
 namespace platform::touch {
 
 TouchButton::TouchButton() {
@@ -10,6 +12,16 @@ TouchButton::TouchButton() {
 TouchButton::TouchButton(TouchRect area) : TouchControl(area) {
     SetSwipeIn(true);
     SetSwipeOut(false);
+}
+
+bool TouchButton::down() const {
+    TouchInput::Refresh();
+    return down_;
+}
+
+bool TouchButton::up() const {
+    TouchInput::Refresh();
+    return up_;
 }
 
 void TouchButton::OnFingerDown(engine::Vector2) {

@@ -12,9 +12,10 @@ public:
     TouchButton();
     explicit TouchButton(TouchRect area);
 
+    // Brought up to date with this frame's touches first.
     bool held() const { return IsTouched(); }
-    bool down() const { return down_; }
-    bool up() const { return up_; }
+    bool down() const;
+    bool up() const;
 
 protected:
     void OnFingerDown(engine::Vector2 position) override;

@@ -9,6 +9,11 @@ void TouchControl::SetIgnoreTouches(bool ignore) {
     ignoreTouches_ = ignore;
 }
 
+bool TouchControl::IsTouched() const {
+    TouchInput::Refresh();
+    return fingerId_ >= 0;
+}
+
 void TouchControl::OnEnable() {
     TouchInput::Register(this);
 }

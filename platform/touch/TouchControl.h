@@ -31,7 +31,8 @@ public:
     bool swipeOut() const { return swipeOut_; }
     void SetSwipeOut(bool value) { swipeOut_ = value; }
 
-    bool IsTouched() const { return fingerId_ >= 0; }
+    // Brought up to date with this frame's touches first.
+    bool IsTouched() const;
     int fingerId() const { return fingerId_; }
 
     void OnEnable() override;

@@ -1,8 +1,16 @@
 #include "platform/touch/TouchPad.h"
 
+#include "platform/touch/TouchInput.h"
+
 namespace platform::touch {
 
+engine::Vector2 TouchPad::axes() const {
+    TouchInput::Refresh();
+    return axes_;
+}
+
 float TouchPad::GetAxis(std::string_view axis) const {
+    TouchInput::Refresh();
     if (axis == "Horizontal") {
         return axes_.x;
     }

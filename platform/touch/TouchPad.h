@@ -19,7 +19,8 @@ public:
     float sensitivity() const { return sensitivity_; }
     void SetSensitivity(float sensitivity) { sensitivity_ = sensitivity; }
 
-    engine::Vector2 axes() const { return axes_; }
+    // Brought up to date with this frame's touches first.
+    engine::Vector2 axes() const;
     float GetAxis(std::string_view axis) const;
 
 protected:

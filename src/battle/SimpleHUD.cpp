@@ -399,13 +399,16 @@ void SimpleHUD::WatchVideoClose(bool watch) {
 
 void SimpleHUD::OnRewardedVideoClosed() {
     // A video closed before its reward gives no answer; the revive is declined then, so the
-    // player is not left below 1 hit point with the battle running on. The reward, when earned,
-    // is reported before the close.
+    // player is not left below 1 hit point with the battle running on.
     if (waitingForVideo_) {
-        Invoke("RevivalVideoClosed", 0.0f, [this] {
-            if (waitingForVideo_) {
-                AnswerRevival(false);
-            }
-        });
+        // Some services report the reward just after the close; give it a moment.
+        StartRoutine(DeclineUnlessRewarded());
+    }
+}
+
+platform::engine::Routine SimpleHUD::DeclineUnlessRewarded() {
+    co_await platform::engine::WaitForSecondsRealtime{kVideoCloseGraceSeconds};
+    if (waitingForVideo_) {
+        AnswerRevival(false);
     }
 }

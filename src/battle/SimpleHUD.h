@@ -27,6 +27,8 @@ public:
     static SimpleHUD* Instance;
     static constexpr float kRevivalTick = 0.01f;
     static constexpr float kHeadShootSeconds = 2.5f;
+    // Real seconds after a video closes without its reward before the revive is declined.
+    static constexpr float kVideoCloseGraceSeconds = 0.5f;
 
     // [SECTION] Scene-assigned (looked up by name when left empty)
     GameController* gameController = nullptr;
@@ -83,10 +85,12 @@ public:
     // Hit points over maximum, 0 for negative hit points.
     static float HealthFill(float hitPoints, float maximumHitPoints);
 
+    // The clock text and its pulse for the time left.
+    void UpdateClock(int timeLeft);
+
 private:
     void FindParts();
     void AttachBattlePanels();
-    void UpdateClock(int timeLeft);
     void UpdatePromotionIcon();
     void AnswerRevival(bool revive);
     void StopRevivalCountdown();
@@ -94,6 +98,7 @@ private:
     platform::engine::Routine HideHeadShoot();
     void WatchVideoClose(bool watch);
     void OnRewardedVideoClosed();
+    platform::engine::Routine DeclineUnlessRewarded();
 
     bool wired_ = false;
     bool battleControlsWired_ = false;
