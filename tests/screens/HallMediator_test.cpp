@@ -88,9 +88,11 @@ protected:
 };
 
 TEST_F(HallTest, AFirstStartSetsTheSignInCountAndTheCalendarOpensUntilSigningInThatDay) {
-    // The fixture's boot was this player's first start: -1 became 0.
+    // The fixture's boot was this player's first start, and the calendar was asked open.
+    EXPECT_NE(Proxy(UINames::SEVENDAY_UI), nullptr);
     EXPECT_EQ(ArchiveData::GetInstance().GetSignCount(), 0);
 
+    // After a completed cycle (-1) the next day's visit starts a new one.
     ArchiveData::GetInstance().SetSignCount(-1);
     Reopen();
     EXPECT_TRUE(GUIManager::isOpen(UINames::SEVENDAY_UI));
