@@ -277,10 +277,7 @@ bool SaveInspector::Delete(std::string_view key) {
 void SaveInspector::Import(std::string_view document) {
     const auto entries = ParseExport(document);
     OpenProfile open(profile_);
-    open.store.DeleteAll();
-    for (const auto& [key, value] : entries) {
-        open.store.Set(key, value);
-    }
+    open.store.ReplaceAll(entries);
 }
 
 std::vector<std::pair<std::string, PreferenceValue>> SaveInspector::ParseExport(

@@ -313,7 +313,7 @@ bool SqlitePreferenceStore::HasKey(std::string_view key) const {
     return values_.contains(key);
 }
 
-void SqlitePreferenceStore::Set(std::string_view key, const PreferenceValue& value) {
+bool SqlitePreferenceStore::Write(std::string_view key, const PreferenceValue& value) {
     const std::string_view type = TypeName(value);
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(upsert_, 2, type.data(), static_cast<int>(type.size()), SQLITE_STATIC);
@@ -329,7 +329,11 @@ void SqlitePreferenceStore::Set(std::string_view key, const PreferenceValue& val
         const std::string& s = std::get<std::string>(value);
         sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     }
-    if (!Run(upsert_)) {
+    return Run(upsert_);
+}
+
+void SqlitePreferenceStore::Set(std::string_view key, const PreferenceValue& value) {
+    if (!Write(key, value)) {
         Fail("cannot write the key '" + std::string(key) + "'");
     }
     // Only after the commit: memory never claims a value the file does not hold.
@@ -338,6 +342,23 @@ void SqlitePreferenceStore::Set(std::string_view key, const PreferenceValue& val
         values_.emplace(std::string(key), value);
     } else {
         it->second = value;
+    }
+}
+
+void SqlitePreferenceStore::ReplaceAll(
+    const std::vector<std::pair<std::string, PreferenceValue>>& entries) {
+    Execute("BEGIN IMMEDIATE", "cannot start replacing the preferences");
+    bool written = Run(deleteAll_);
+    for (std::size_t i = 0; written && i < entries.size(); ++i) {
+        written = Write(entries[i].first, entries[i].second);
+    }
+    if (!written || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        Fail("cannot replace the preferences (nothing was changed)");
+    }
+    values_.clear();
+    for (const auto& [key, value] : entries) {
+        values_.insert_or_assign(key, value);
     }
 }
 

@@ -48,6 +48,9 @@ public:
     void DeleteAll() override;
     void Save() override;
     std::vector<std::pair<std::string, PreferenceValue>> Entries() const override;
+    // Replaces every entry by `entries` in one transaction: after a failure (or a crash) the
+    // store holds exactly what it held before. A key given twice keeps its last value.
+    void ReplaceAll(const std::vector<std::pair<std::string, PreferenceValue>>& entries);
 
 private:
     void Open(PreferenceSync sync);
@@ -56,6 +59,8 @@ private:
     void Execute(const char* sql, const char* what);
     sqlite3_stmt* Prepare(const char* sql);
     bool Run(sqlite3_stmt* statement);
+    // Binds and runs the upsert of one value; false when it did not complete.
+    bool Write(std::string_view key, const PreferenceValue& value);
     [[noreturn]] void Fail(std::string_view what) const;
     // Why the folder or the file cannot be written, or empty when both can.
     std::string WhyNotWritable() const;
