@@ -26,6 +26,7 @@
 #include "ui/generated/Luckdraw/UI_Draw2.h"
 #include "ui/generated/Luckdraw/UI_Drawweapons.h"
 #include "ui/generated/Luckdraw/UI_Luckdraw.h"
+#include "ui/screens/AdsPromotionMeditor.h"
 #include "ui/screens/HallMediator.h"
 #include "ui/screens/ReceiveMediator.h"
 #include "ui/screens/ScreenFit.h"
@@ -100,6 +101,9 @@ bool LuckdrawMeditor::IsCanFreeLuckDrawToday() {
 // [SECTION] Init and show
 
 void LuckdrawMeditor::OnInit() {
+    if (Common::UI_TOP* top = TopOf(view())) {
+        AdsPromotionMeditor::AttachTo(top->m_Btn_Adicon);
+    }
     if (AudioManager* audio = AudioManager::instance) {
         fast = audio->luckDraw;
         audioSource = audio->LuckDrawSource;

@@ -20,6 +20,7 @@
 #include "ui/generated/Profile/UI_Profile.h"
 #include "ui/generated/Profile/UI_ProfileInfo.h"
 #include "ui/generated/Profile/UI_ProfileInfoGun.h"
+#include "ui/screens/AdsPromotionMeditor.h"
 #include "ui/screens/ScreenFit.h"
 
 #include "platform/engine/Debug.h"
@@ -66,7 +67,9 @@ FGUIMediator::Animations PlayerInfoMediator::GetShowAnimation() {
 // [SECTION] Init and show
 
 void PlayerInfoMediator::OnInit() {
-    // PROMO-ATTACH
+    if (Common::UI_TOP* top = TopOf(view())) {
+        AdsPromotionMeditor::AttachTo(top->m_Btn_Adicon);
+    }
 }
 
 void PlayerInfoMediator::OnShow() {

@@ -18,6 +18,7 @@
 #include "ui/generated/Ranking/UI_Ranking.h"
 #include "ui/generated/Ranking/UI_Ranking_List1.h"
 #include "ui/generated/Ranking/UI_Ranking_Middle.h"
+#include "ui/screens/AdsPromotionMeditor.h"
 #include "ui/screens/ScreenFit.h"
 
 #include "platform/assets/Resources.h"
@@ -94,7 +95,9 @@ FGUIMediator::Animations RankMediator::GetShowAnimation() {
 // [SECTION] Init, show and hide
 
 void RankMediator::OnInit() {
-    // PROMO-ATTACH
+    if (Common::UI_TOP* top = TopOf(view())) {
+        AdsPromotionMeditor::AttachTo(top->m_Btn_Adicon);
+    }
 }
 
 void RankMediator::OnShow() {
