@@ -174,9 +174,10 @@ void SimpleHUD::Start() {
 
 void SimpleHUD::AttachBattlePanels() {
     GameManager* manager = GameManager::Instance;
-    if (manager == nullptr) {
+    if (manager == nullptr || panelsAttachedTo_ == manager) {
         return;
     }
+    panelsAttachedTo_ = manager;
     if (manager->weaponChooseInGame == nullptr) {
         manager->weaponChooseInGame = gameObject().GetComponentInChildren<WeaponChooseInGame>(true);
     }
@@ -198,6 +199,8 @@ void SimpleHUD::AttachBattlePanels() {
 // [SECTION] Every frame
 
 void SimpleHUD::Update() {
+    // The battle's manager may come up after the HUD.
+    AttachBattlePanels();
     if (gameController == nullptr) {
         gameController = GameController::instance;
     }

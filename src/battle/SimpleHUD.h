@@ -18,6 +18,7 @@ class Text;
 }  // namespace platform::engine::ui
 
 class GameController;
+class GameManager;
 
 // The battle's head-up display: ammunition, health, enemies left, the clock with its pulse near
 // the end, the level, the headshot banner, the shop and settings buttons, the revive panel and
@@ -102,6 +103,7 @@ private:
 
     bool wired_ = false;
     bool battleControlsWired_ = false;
+    const GameManager* panelsAttachedTo_ = nullptr;
     platform::engine::Color clockDefaultColor_;
     // Ticks of kRevivalTick left on the ring; -1 while not counting down.
     int revivalTicks_ = -1;
