@@ -286,15 +286,19 @@ std::optional<BackendService::PlayerRow> BackendService::PlayerByPublicId(
     return PlayerById(find.Int(0));
 }
 
-std::vector<PlayerLocation> BackendService::LocationsOf(std::int64_t player) {
-    Statement find(db_,
-                   "SELECT country, last_login FROM locations WHERE player = ? "
-                   "ORDER BY last_login DESC, country ASC LIMIT ?");
+std::unique_ptr<Statement> BackendService::LocationsStatement() {
+    return std::make_unique<Statement>(db_,
+                                       "SELECT country, last_login FROM locations WHERE player = ? "
+                                       "ORDER BY last_login DESC, country ASC LIMIT ?");
+}
+
+std::vector<PlayerLocation> BackendService::LocationsOf(Statement& find, std::int64_t player) {
     find.Bind(1, player).Bind(2, static_cast<std::int64_t>(Limits::kMaxLocationsShown));
     std::vector<PlayerLocation> locations;
     while (find.Step()) {
         locations.push_back(PlayerLocation{find.Text(0), find.Int(1)});
     }
+    find.Reset();
     return locations;
 }
 
@@ -322,7 +326,7 @@ ServiceResult<GetPlayerProfileResult> BackendService::GetPlayerProfile(
         profile.created = row->created;
     }
     if (request.showLocations) {
-        profile.locations = LocationsOf(row->id);
+        profile.locations = LocationsOf(*LocationsStatement(), row->id);
     }
     return result;
 }
@@ -587,6 +591,7 @@ ServiceResult<LeaderboardResult> BackendService::BoardSlice(const std::string& s
         keys.emplace_back(position, key);
     });
     Statement find(db_, "SELECT public_id, display_name, avatar_url FROM players WHERE id = ?");
+    const auto locations = show.locations ? LocationsStatement() : nullptr;
     for (const auto& [position, key] : keys) {
         find.Bind(1, key.player);
         if (!find.Step()) {
@@ -603,7 +608,7 @@ ServiceResult<LeaderboardResult> BackendService::BoardSlice(const std::string& s
         }
         find.Reset();
         if (show.locations) {
-            entry.locations = LocationsOf(key.player);
+            entry.locations = LocationsOf(*locations, key.player);
         }
         entry.position = static_cast<int>(position);
         entry.statValue = static_cast<int>(key.value);

@@ -127,7 +127,8 @@ private:
     ServiceResult<Caller> Authenticate(const std::string& ticket);
     std::optional<PlayerRow> PlayerById(std::int64_t id);
     std::optional<PlayerRow> PlayerByPublicId(const std::string& publicId);
-    std::vector<PlayerLocation> LocationsOf(std::int64_t player);
+    std::vector<PlayerLocation> LocationsOf(Statement& find, std::int64_t player);
+    std::unique_ptr<Statement> LocationsStatement();
     bool IsStatistic(const std::string& name) const;
     // The board's in-memory order, reloaded when another connection changed the file.
     LeaderboardIndex& Board(const std::string& statistic);

@@ -52,6 +52,10 @@ CREATE TABLE publisher_data (
 CREATE TABLE title_data (key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
 CREATE TABLE content (key TEXT PRIMARY KEY, bytes BLOB NOT NULL) WITHOUT ROWID;
 )sql",
+    // Version 2: a login trims the player's older sessions without scanning every session.
+    R"sql(
+CREATE INDEX sessions_player ON sessions(player, expires);
+)sql",
 }};
 
 }  // namespace
