@@ -3,13 +3,17 @@
 // The game booted to the hall on the compiled content, for driving the lobby's screens the way a
 // player does: open a screen, click its elements, step frames.
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "ads/AdNetworksManager.h"
 #include "app/GameBoot.h"
+#include "config/DictManager.h"
 #include "online/BackendManager.h"
+#include "server/BackendService.h"
 #include "ui/framework/FGUIKey.h"
 #include "ui/framework/FGUIManager.h"
 #include "ui/framework/FGUIProxy.h"
@@ -20,11 +24,14 @@
 
 #include "platform/ads/AdServices.h"
 #include "platform/ads/SimulatedMediationService.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/InProcessTransport.h"
 #include "platform/engine/CivilTime.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/SystemInfo.h"
 #include "platform/uikit/Element.h"
 #include "platform/uikit/UIDriver.h"
 
@@ -123,6 +130,76 @@ protected:
     static platform::ads::SimulatedMediationService& Service() {
         return platform::ads::AdServices::SimulatedMediation();
     }
+};
+
+// The same, with the game logged in to a real service in memory, reached the way the game
+// reaches it. Subclasses put players on the service before the game starts.
+class OnlineLobbyTest : public LobbyScreenTest {
+protected:
+    static constexpr const char* kDevice = "lobby-device";
+    static constexpr const char* kKills = "GlobalKillLeaderboard_MaxNum";
+    static constexpr const char* kHeadShots = "GlobalHeadShotLeaderboard_MaxNum";
+
+    void SetUp() override {
+        server::ServiceOptions options;
+        options.nowMillis = [] { return platform::engine::Clock::UtcNowMilliseconds(); };
+        service = std::make_shared<server::BackendService>(":memory:", options);
+        transport = std::make_shared<platform::backend::InProcessTransport>(service);
+        platform::backend::BackendClient::Instance().SetTransport(transport);
+        platform::engine::SystemInfo::SetDeviceUniqueIdentifier(kDevice);
+        transport->SetOriginCountry("US");
+        AddPlayers();
+        LobbyScreenTest::SetUp();
+        Settle();
+        // The login's cloud record is built while the splash runs, before the tables are
+        // loaded, and registers them empty for the rest of the run; start from loaded tables.
+        DictManager::Reload();
+        ASSERT_TRUE(BackendManager::instance->IsLoginedBackend());
+    }
+
+    virtual void AddPlayers() {}
+
+    void Rival(const std::string& id, std::optional<std::string> country, const std::string& name,
+               const std::string& avatar, int kills, int headshots) {
+        const auto login = service->LoginWithCustomId({id, true}, country).value();
+        if (!name.empty()) {
+            ASSERT_TRUE(service->UpdateDisplayName(login.sessionTicket, {name}).ok());
+        }
+        if (!avatar.empty()) {
+            ASSERT_TRUE(service->UpdateAvatarUrl(login.sessionTicket, {avatar}).ok());
+        }
+        ASSERT_TRUE(service
+                        ->UpdatePlayerStatistics(login.sessionTicket,
+                                                 {{{kKills, kills}, {kHeadShots, headshots}}})
+                        .ok());
+    }
+
+    // The player's own account with its totals (0 leaves a statistic unset).
+    void Own(int kills, int headshots) {
+        const auto own = service->LoginWithCustomId({kDevice, true}, "US").value();
+        std::vector<server::StatisticUpdate> stats;
+        if (kills > 0) {
+            stats.push_back({kKills, kills});
+        }
+        if (headshots > 0) {
+            stats.push_back({kHeadShots, headshots});
+        }
+        ASSERT_TRUE(service->UpdatePlayerStatistics(own.sessionTicket, {stats}).ok());
+    }
+
+    // Steps frames until every request has been answered.
+    void Settle() {
+        FrameLoop::RunUntil(
+            [this] {
+                return platform::backend::BackendClient::Instance().PendingCount() == 0 &&
+                       transport->Pending() == 0;
+            },
+            600);
+        FrameLoop::Step(2);
+    }
+
+    std::shared_ptr<server::BackendService> service;
+    std::shared_ptr<platform::backend::InProcessTransport> transport;
 };
 
 }  // namespace lobbytest

@@ -31,9 +31,6 @@ namespace {
 using platform::engine::FrameLoop;
 using platform::uikit::Component;
 
-constexpr const char* kKills = "GlobalKillLeaderboard_MaxNum";
-constexpr const char* kHeadShots = "GlobalHeadShotLeaderboard_MaxNum";
-
 std::string Head(int id) {
     const auto icon = DictManager::Get<config::headicon::HeadIconInfo>(id);
     return icon != nullptr ? "Assets/AddressableRes/ICON/" + icon->headIcon
@@ -60,6 +57,8 @@ protected:
     static Common::UI_Btn_Tap& Tabs(RankMediator& m) {
         return *dynamic_cast<Common::UI_Btn_Tap*>(m.view().m_Btn_Tap);
     }
+
+public:
     static std::vector<std::string> Rows(RankMediator& m) {
         std::vector<std::string> rows;
         platform::uikit::List& list = *m.middle().m_Ranking_List;
@@ -86,59 +85,24 @@ TEST_F(RankTest, OfflineBothTabsWait) {
     EXPECT_FALSE(GUIManager::isOpen(UINames::RANK_UI));
 }
 
-// A real service in memory with three rivals, reached the way the game reaches it.
-class OnlineRankTest : public RankTest {
+// The rankings over a service with three rivals ahead of the player.
+class OnlineRankTest : public lobbytest::OnlineLobbyTest {
 protected:
-    void SetUp() override {
-        server::ServiceOptions options;
-        options.nowMillis = [] { return platform::engine::Clock::UtcNowMilliseconds(); };
-        service = std::make_shared<server::BackendService>(":memory:", options);
-        transport = std::make_shared<platform::backend::InProcessTransport>(service);
-        platform::backend::BackendClient::Instance().SetTransport(transport);
-        platform::engine::SystemInfo::SetDeviceUniqueIdentifier("lobby-device");
-        transport->SetOriginCountry("US");
-
+    void AddPlayers() override {
         Rival("rival-gb", "GB", "Top Gun", "50003", 90, 40);
         Rival("rival-none", std::nullopt, "", "", 80, 30);
         Rival("rival-odd", "QZ", "Odd One", "not-a-number", 70, 20);
-        const auto own = service->LoginWithCustomId({"lobby-device", true}, "US").value();
-        ASSERT_TRUE(service->UpdatePlayerStatistics(own.sessionTicket, {{{kKills, 10}}}).ok());
-
-        RankTest::SetUp();
-        Settle();
-        // The login's cloud record is built while the splash runs, before the tables are
-        // loaded, and registers them empty for the rest of the run; start from loaded tables.
-        DictManager::Reload();
-        ASSERT_TRUE(BackendManager::instance->IsLoginedBackend());
+        Own(10, 0);
     }
-
-    void Rival(const std::string& id, std::optional<std::string> country, const std::string& name,
-               const std::string& avatar, int kills, int headshots) {
-        const auto login = service->LoginWithCustomId({id, true}, country).value();
-        if (!name.empty()) {
-            ASSERT_TRUE(service->UpdateDisplayName(login.sessionTicket, {name}).ok());
-        }
-        if (!avatar.empty()) {
-            ASSERT_TRUE(service->UpdateAvatarUrl(login.sessionTicket, {avatar}).ok());
-        }
-        ASSERT_TRUE(service
-                        ->UpdatePlayerStatistics(login.sessionTicket,
-                                                 {{{kKills, kills}, {kHeadShots, headshots}}})
-                        .ok());
+    RankMediator& OpenRanks() {
+        CloseIfOpen(UINames::RANK_UI);
+        return Open<RankMediator>(UINames::RANK_UI);
     }
-
-    void Settle() {
-        FrameLoop::RunUntil(
-            [this] {
-                return platform::backend::BackendClient::Instance().PendingCount() == 0 &&
-                       transport->Pending() == 0;
-            },
-            600);
-        FrameLoop::Step(2);
+    static int Page(RankMediator& m) { return m.middle().m_c1->selectedIndex(); }
+    static Common::UI_Btn_Tap& Tabs(RankMediator& m) {
+        return *dynamic_cast<Common::UI_Btn_Tap*>(m.view().m_Btn_Tap);
     }
-
-    std::shared_ptr<server::BackendService> service;
-    std::shared_ptr<platform::backend::InProcessTransport> transport;
+    static std::vector<std::string> Rows(RankMediator& m) { return RankTest::Rows(m); }
 };
 
 TEST_F(OnlineRankTest, TheKillBoardArrivesWithMedalsFlagsForKnownCodesHeadsAndTheOwnRow) {
@@ -212,6 +176,27 @@ TEST_F(OnlineRankTest, AnEmptyBoardShowsTheEmptyPage) {
     RankMediator& m = OpenRanks();
     Tap(Tabs(m).m_Btn_Tap1);
     EXPECT_EQ(Page(m), RankMediator::kEmpty);
+}
+
+class CrowdedRankTest : public OnlineRankTest {
+protected:
+    void AddPlayers() override {
+        for (int i = 0; i < 101; ++i) {
+            Rival("crowd-" + std::to_string(i), "FR", "Crowd " + std::to_string(i), "", 200 - i, 0);
+        }
+        Own(10, 0);
+    }
+};
+
+TEST_F(CrowdedRankTest, APlayerOutsideTheTopHundredStillSeesTheOwnRow) {
+    RankMediator& m = OpenRanks();
+    Settle();
+    ASSERT_EQ(Page(m), RankMediator::kList);
+    EXPECT_EQ(m.leaderBoardInfoList.size(), 100u);
+    EXPECT_EQ(m.middle().m_Ranking_List->numItems(), 100);
+    const std::string own = RowText(*m.middle().m_Ranking);
+    EXPECT_EQ(own.substr(0, own.rfind('|')), "3|102|" + ArchiveData::GetInstance().GetSelfName() +
+                                                 "|10|Assets/UI/CountryFlag/US.png");
 }
 
 }  // namespace
