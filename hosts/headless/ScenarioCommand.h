@@ -36,6 +36,15 @@ struct ScenarioCommand {
         Visible,       // expect-visible PATH   the element and its ancestors are visible
         Hidden,        // expect-hidden PATH    the element exists but is not visible
         Slide,         // slide PATH VALUE      drags a slider as a player would
+        TouchHold,     // touch CONTROL         a finger down on a touch control, held
+        TouchRelease,  // release CONTROL       that finger lifts
+        TouchPress,    // press CONTROL         down one frame, up the next
+        Joystick,      // joystick CONTROL X Y  the stick pushed to (X, Y); 0 0 lets go
+        Look,          // look CONTROL DX DY FRAMES   a drag on the look pad
+        Click,         // click OBJECT          an engine-interface button, toggle or panel
+        ExpectUiText,  // expect-ui-text OBJECT TEXT   an engine-interface text
+        Bot,           // bot on|off            the scripted player plays the battles
+        UntilBattleEnd,  // until-battle-end [MAX-SECONDS]
     };
 
     Kind kind = Kind::Step;
@@ -48,11 +57,14 @@ struct ScenarioCommand {
     std::string subject;
     // The expected text (expect-text, expect-pref).
     std::string value;
-    // Seconds or frames.
+    // Seconds or frames (the x of joystick and look).
     double number = 0.0;
     // A driver command and its arguments.
     const DriverCommand* driver = nullptr;
     std::vector<std::string> args;
+    // The y of joystick and look; the frames of look.
+    double number2 = 0.0;
+    double number3 = 0.0;
     std::optional<IsoTime> time;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "BattleDriver.h"
 #include "ElementPath.h"
 #include "EngineObjectPath.h"
 #include "PreferenceText.h"
@@ -300,6 +301,41 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             platform::uikit::UIDriver::ChangeSlider(*slider, command.number);
             break;
         }
+        case Kind::TouchHold:
+            BattleDriver::Touch(command.subject);
+            break;
+        case Kind::TouchRelease:
+            BattleDriver::Release(command.subject);
+            break;
+        case Kind::TouchPress:
+            BattleDriver::Press(command.subject);
+            break;
+        case Kind::Joystick:
+            BattleDriver::Joystick(command.subject, static_cast<float>(command.number),
+                                   static_cast<float>(command.number2));
+            break;
+        case Kind::Look:
+            BattleDriver::Look(command.subject, static_cast<float>(command.number),
+                               static_cast<float>(command.number2),
+                               static_cast<int>(command.number3));
+            break;
+        case Kind::Click:
+            BattleDriver::Click(command.subject);
+            break;
+        case Kind::ExpectUiText: {
+            const std::string found = BattleDriver::Text(command.subject);
+            if (found != command.value) {
+                throw ScenarioError("expected the text " + Quote(command.value) + ", found " +
+                                    Quote(found));
+            }
+            break;
+        }
+        case Kind::Bot:
+            BattleDriver::Bot(command.value == "on");
+            break;
+        case Kind::UntilBattleEnd:
+            BattleDriver::UntilBattleEnd(command.number);
+            break;
     }
 }
 

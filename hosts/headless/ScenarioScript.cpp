@@ -141,8 +141,19 @@ constexpr Syntax kCommands[] = {
     {"expect-visible", Kind::Visible, "expect-visible PATH"},
     {"expect-hidden", Kind::Hidden, "expect-hidden PATH"},
     {"slide", Kind::Slide, "slide PATH VALUE"},
+    {"touch", Kind::TouchHold, "touch CONTROL"},
+    {"release", Kind::TouchRelease, "release CONTROL"},
+    {"press", Kind::TouchPress, "press CONTROL"},
+    {"joystick", Kind::Joystick, "joystick CONTROL X Y (each -1 to 1)"},
+    {"look", Kind::Look, "look CONTROL DX DY FRAMES"},
+    {"click", Kind::Click, "click OBJECT"},
+    {"expect-ui-text", Kind::ExpectUiText, "expect-ui-text OBJECT TEXT"},
+    {"bot", Kind::Bot, "bot on|off"},
+    {"until-battle-end", Kind::UntilBattleEnd, "until-battle-end [MAX-SECONDS]"},
 };
 
+// Until-battle-end gives up after this many seconds unless told otherwise.
+constexpr double kDefaultBattleSeconds = 300.0;
 // Until-open/-closed give up after this many seconds unless told otherwise.
 constexpr double kDefaultUntilSeconds = 30.0;
 // A bound on waits, so a typo cannot hang a run for days of simulated frames.
@@ -223,7 +234,8 @@ std::string Rest(const std::string& line, const std::vector<Token>& tokens, std:
 const char* ScenarioScript::CommandList() {
     return "wait, wait-real, step, tap, back, expect-open, expect-closed, until-open, "
            "until-closed, until-shown, expect-text, expect-scene, expect-pref, expect-quit, clock, "
-           "tz, prefs, expect-page, expect-visible, expect-hidden, slide";
+           "tz, prefs, expect-page, expect-visible, expect-hidden, slide, touch, release, press, "
+           "joystick, look, click, expect-ui-text, bot, until-battle-end";
 }
 
 // A line that names none of the basic commands: one of the driver's, or an error listing both.
@@ -302,6 +314,45 @@ ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
             expect(2, 2);
             command.subject = Path(tokens[1].value);
             command.number = SliderValue(tokens[2].value);
+            break;
+        case Kind::TouchHold:
+        case Kind::TouchRelease:
+        case Kind::TouchPress:
+        case Kind::Click:
+            expect(1, 1);
+            command.subject = tokens[1].value;
+            break;
+        case Kind::Joystick:
+            expect(3, 3);
+            command.subject = tokens[1].value;
+            command.number = SliderValue(tokens[2].value);
+            command.number2 = SliderValue(tokens[3].value);
+            if (std::abs(command.number) > 1.0 || std::abs(command.number2) > 1.0) {
+                throw ScenarioError(std::string("usage: ") + syntax->usage);
+            }
+            break;
+        case Kind::Look:
+            expect(4, 4);
+            command.subject = tokens[1].value;
+            command.number = SliderValue(tokens[2].value);
+            command.number2 = SliderValue(tokens[3].value);
+            command.number3 = Frames(tokens[4].value);
+            break;
+        case Kind::ExpectUiText:
+            expect(2, 1000);
+            command.subject = tokens[1].value;
+            command.value = Rest(line, tokens, 2);
+            break;
+        case Kind::Bot:
+            expect(1, 1);
+            if (tokens[1].value != "on" && tokens[1].value != "off") {
+                throw ScenarioError(std::string("usage: ") + syntax->usage);
+            }
+            command.value = tokens[1].value;
+            break;
+        case Kind::UntilBattleEnd:
+            expect(0, 1);
+            command.number = arguments == 1 ? Seconds(tokens[1].value) : kDefaultBattleSeconds;
             break;
         case Kind::Back:
         case Kind::ExpectQuit:
