@@ -195,8 +195,9 @@ TEST_F(CrowdedRankTest, APlayerOutsideTheTopHundredStillSeesTheOwnRow) {
     EXPECT_EQ(m.leaderBoardInfoList.size(), 100u);
     EXPECT_EQ(m.middle().m_Ranking_List->numItems(), 100);
     const std::string own = RowText(*m.middle().m_Ranking);
-    EXPECT_EQ(own.substr(0, own.rfind('|')), "3|102|" + ArchiveData::GetInstance().GetSelfName() +
-                                                 "|10|Assets/UI/CountryFlag/US.png");
+    EXPECT_EQ(own.substr(0, own.rfind('|')),
+              "3|102|" + BackendManager::instance->_selfKillRankInfo->displayName +
+                  "|10|Assets/UI/CountryFlag/US.png");
 }
 
 }  // namespace
