@@ -2,9 +2,12 @@
 // from their CSV source, in the same run. BM_BinaryVsCsv reports:
 //   index_ratio  = indexing the binary table (count, lengths, keys) / parsing the CSV into records
 //   decode_ratio = indexing plus decoding every record / parsing the CSV into records
-//   lookup_ratio = one key lookup in the decoded binary table / the same lookup in the CSV rows
-// Both lookups scan keys from the start, so the first of duplicate keys wins in either;
-// hash_lookup_ns is a hash map over the CSV rows for scale.
+//   lean_decode_ratio = the same against a lean CSV reader (one pass, no cell vectors): the
+//                  honest baseline; both sides build the same std::string fields
+//   lookup_ratio = one key lookup in the decoded binary table / a linear scan of the CSV rows
+//   hash_lookup_ratio = the table's lookup / a std::unordered_map over the CSV rows
+// BM_LookupGrowth/N: the table's lookup at N = 1,000, 10,000 and 100,000 records beside an
+// unordered_map of the same keys (lookup_ns should not grow with N).
 
 #include <algorithm>
 #include <charconv>
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -60,6 +64,43 @@ std::vector<ItemInfo> ParseCsvRecords(const std::string& csv) {
         item.itemName = cells[3];
         item.icon = cells[4];
         records.push_back(std::move(item));
+    }
+    return records;
+}
+
+// The baseline a game would write without the binary format: one pass over the text, cells
+// cut at commas, numbers read in place.
+std::vector<ItemInfo> ParseCsvLean(const std::string& csv) {
+    std::vector<ItemInfo> records;
+    const char* at = csv.data();
+    const char* const end = at + csv.size();
+    while (at < end && *at != '\n') {
+        ++at;
+    }
+    ++at;
+    const auto cell = [&]() {
+        const char* begin = at;
+        while (at < end && *at != ',' && *at != '\n') {
+            ++at;
+        }
+        const std::string_view text(begin, static_cast<std::size_t>(at - begin));
+        if (at < end) {
+            ++at;
+        }
+        return text;
+    };
+    const auto number = [](std::string_view text) {
+        int value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        return value;
+    };
+    while (at < end) {
+        ItemInfo& item = records.emplace_back();
+        item.uniqueId = number(cell());
+        item.id = number(cell());
+        item.type = number(cell());
+        item.itemName = cell();
+        item.icon = cell();
     }
     return records;
 }
@@ -170,6 +211,10 @@ void BM_BinaryVsCsv(benchmark::State& state) {
         auto rows = ParseCsvRecords(data.csv);
         benchmark::DoNotOptimize(rows.data());
     });
+    const double leanNs = BestNanos(10, [&](int) {
+        auto rows = ParseCsvLean(data.csv);
+        benchmark::DoNotOptimize(rows.data());
+    });
 
     auto packer = Index(data);
     DecodeAll(*packer);
@@ -193,6 +238,9 @@ void BM_BinaryVsCsv(benchmark::State& state) {
     state.counters["csv_us"] = csvNs / 1000;
     state.counters["index_ratio"] = indexNs / csvNs;
     state.counters["decode_ratio"] = decodeNs / csvNs;
+    state.counters["lean_csv_us"] = leanNs / 1000;
+    state.counters["lean_decode_ratio"] = decodeNs / leanNs;
+    state.counters["hash_lookup_ratio"] = lookupNs / hashLookupNs;
     state.counters["lookup_ns"] = lookupNs;
     state.counters["csv_lookup_ns"] = csvLookupNs;
     state.counters["lookup_ratio"] = lookupNs / csvLookupNs;
@@ -201,6 +249,47 @@ void BM_BinaryVsCsv(benchmark::State& state) {
     state.counters["csv_bytes"] = static_cast<double>(data.csv.size());
 }
 BENCHMARK(BM_BinaryVsCsv)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_LookupGrowth(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    std::string csv = "uniqueId,id,type,itemName,icon\n";
+    for (int i = 0; i < records; ++i) {
+        csv += std::to_string(100000 + i) + ",1,1,n,i\n";
+    }
+    tools::tablec::TableSchema schema{"ItemInfo", DictSchema<ItemInfo>()};
+    const auto binary = std::make_shared<const MemoryStream::Bytes>(
+        tools::tablec::CompileTable(schema, csv, "ItemInfo.csv"));
+    ItemInfo::Packer packer;
+    packer.SetStream(std::make_unique<MemoryStream>(binary, "ItemInfo"));
+    std::unordered_map<int, int> hashed;
+    std::vector<int> keys;
+    std::uint32_t seed = 777;
+    for (int i = 0; i < records; ++i) {
+        hashed.emplace(100000 + i, i);
+    }
+    for (int i = 0; i < kLookups; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        keys.push_back(100000 + static_cast<int>(seed % static_cast<std::uint32_t>(records)));
+    }
+    for (int key : keys) {
+        benchmark::DoNotOptimize(packer.Get(key).get());  // decodes, and builds the index once
+    }
+    for (auto _ : state) {
+        for (int key : keys) {
+            benchmark::DoNotOptimize(packer.Get(key).get());
+        }
+    }
+    const double lookupNs = BestNanos(kLookups, [&](int i) {
+        benchmark::DoNotOptimize(packer.Get(keys[static_cast<std::size_t>(i)]).get());
+    });
+    const double mapNs = BestNanos(kLookups, [&](int i) {
+        benchmark::DoNotOptimize(hashed.find(keys[static_cast<std::size_t>(i)]));
+    });
+    state.counters["lookup_ns"] = lookupNs;
+    state.counters["map_ns"] = mapNs;
+    state.counters["ratio"] = lookupNs / mapNs;
+}
+BENCHMARK(BM_LookupGrowth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

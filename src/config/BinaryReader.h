@@ -19,6 +19,10 @@ public:
     // An int32 byte count followed by that many bytes of UTF-8.
     std::string ReadString();
 
+    // The stream's first byte (null once closed): lets a record body be decoded in one pass
+    // after its bounds are known.
+    const std::uint8_t* Data() const { return stream_ ? stream_->Data() : nullptr; }
+
     std::int64_t Position() const;
     void Seek(std::int64_t position);
     std::int64_t Length() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,11 +64,72 @@ std::vector<DictFieldInfo> DictSchema() {
     return schema;
 }
 
-// Creates an empty record and reads its fields in the order of T::Fields().
+// Decodes a record body of T's field layout straight from its bytes: no virtual call and no
+// bounds check per value. The body is checked once to hold four bytes per field, and each string
+// keeps that reserve for the fields after it, so only strings check their length. Returns the
+// bytes the fields took, or -1 when the body does not hold them (the checked reader then says
+// exactly what is wrong).
+template <typename T>
+class DictFieldDecoder {
+public:
+    static constexpr std::int64_t kFields =
+        static_cast<std::int64_t>(std::tuple_size_v<decltype(T::Fields())>);
+
+    static std::int64_t Decode(const std::uint8_t* data, std::int64_t size, T& record) {
+        if (size < 4 * kFields) {
+            return -1;
+        }
+        const std::uint8_t* at = data;
+        const std::uint8_t* const end = data + size;
+        std::int64_t after = kFields;
+        bool ok = true;
+        std::apply(
+            [&](const auto&... field) {
+                ((ok = ok && Take(at, end, --after, record, field)), ...);
+            },
+            T::Fields());
+        return ok ? at - data : -1;
+    }
+
+private:
+    static std::int32_t Int32(const std::uint8_t* b) {
+        return static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+            (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
+    }
+
+    template <typename M>
+    static bool Take(const std::uint8_t*& at, const std::uint8_t* end, std::int64_t after,
+                     T& record, const DictField<T, M>& field) {
+        if constexpr (std::is_same_v<M, int>) {
+            record.*field.member = Int32(at);
+            at += 4;
+        } else if constexpr (std::is_same_v<M, float>) {
+            const auto bits = static_cast<std::uint32_t>(Int32(at));
+            float value;
+            std::memcpy(&value, &bits, sizeof value);
+            record.*field.member = value;
+            at += 4;
+        } else {
+            const std::int32_t length = Int32(at);
+            at += 4;
+            if (length < 0 || length > (end - at) - 4 * after) {
+                return false;
+            }
+            (record.*field.member)
+                .assign(reinterpret_cast<const char*>(at), static_cast<std::size_t>(length));
+            at += length;
+        }
+        return true;
+    }
+};
+
+// Creates an empty record and reads its fields in the order of T::Fields(), every value checked
+// against the body's end. Final: a packer may decode this layout with DictFieldDecoder instead.
 template <typename T>
 class DictRecordReader : public IDictReader<T> {
 public:
-    std::shared_ptr<T> Read(BinaryReader& reader) override {
+    std::shared_ptr<T> Read(BinaryReader& reader) final {
         auto record = std::make_shared<T>();
         // The comma fold reads the fields left to right, in file order.
         std::apply([&](const auto&... field) { (ReadField(reader, *record, field), ...); },

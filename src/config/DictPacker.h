@@ -1,7 +1,9 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "config/BinaryReader.h"
+#include "config/DictField.h"
 #include "config/DictFormatException.h"
 #include "config/DictList.h"
 #include "config/IDictReader.h"
@@ -20,8 +23,10 @@
 #include "platform/engine/Debug.h"
 
 // Indexes one table file and decodes its records lazily, by key or by position. A record is
-// decoded at most once; later reads return the same object. Key lookup scans the keys in file
-// order, so with duplicate keys the first record wins.
+// decoded at most once; later reads return the same object. Key lookup goes through a hash
+// index built on the first lookup; with duplicate keys the first record in file order wins.
+// Decoded records live side by side in one block that every record handed out shares, so
+// decoding allocates nothing per record beyond the record's own long strings.
 template <typename K, typename T>
 class DictPacker : public DictList<T> {
 public:
@@ -63,16 +68,136 @@ protected:
     std::unique_ptr<IDictReader<T>> reader;
 
 private:
-    int Find(const K& id) const {
+    static std::size_t Hash(const K& key) {
+        if constexpr (std::is_integral_v<K>) {
+            // Fibonacci hashing: consecutive ids spread over the whole table.
+            return static_cast<std::size_t>(
+                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key)) + 1) *
+                    0x9E3779B97F4A7C15ull >>
+                17);
+        } else {
+            return std::hash<std::string_view>{}(std::string_view(key));
+        }
+    }
+
+    // Open addressing over positions in idList, at most half full. A key already present keeps
+    // its slot, so the first record with a key is the one found.
+    void BuildIndex() const {
+        std::size_t size = 16;
+        while (size < idList.size() * 2) {
+            size *= 2;
+        }
+        slots_.assign(size, -1);
+        const std::size_t mask = size - 1;
         for (std::size_t i = 0; i < idList.size(); ++i) {
-            if (idList[i] == id) {
-                return static_cast<int>(i);
+            for (std::size_t s = Hash(idList[i]) & mask;; s = (s + 1) & mask) {
+                const std::int32_t held = slots_[s];
+                if (held < 0) {
+                    slots_[s] = static_cast<std::int32_t>(i);
+                    break;
+                }
+                if (idList[static_cast<std::size_t>(held)] == idList[i]) {
+                    break;
+                }
             }
         }
-        return -1;
+    }
+
+    int Find(const K& id) const {
+        if (idList.empty()) {
+            return -1;
+        }
+        if (slots_.empty()) {
+            BuildIndex();
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t s = Hash(id) & mask;; s = (s + 1) & mask) {
+            const std::int32_t held = slots_[s];
+            if (held < 0) {
+                return -1;
+            }
+            if (idList[static_cast<std::size_t>(held)] == id) {
+                return held;
+            }
+        }
+    }
+
+    static std::int32_t Int32At(const std::uint8_t* b) {
+        return static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+            (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
+    }
+
+    // Indexes `count` records that follow the count, reading lengths and keys straight from
+    // the bytes. False, with nothing kept, at anything the checked loop must report: a length
+    // too short or too long, a key that does not fit its body, bytes after the last record.
+    bool IndexFast(std::int32_t count) {
+        if (binaryReader->Data() == nullptr) {
+            return false;
+        }
+        const std::uint8_t* const data = binaryReader->Data();
+        const std::int64_t length = binaryReader->Length();
+        std::int64_t at = binaryReader->Position();
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (length - at < 4) {
+                return false;
+            }
+            const std::int32_t size = Int32At(data + at);
+            const std::int64_t body = at + 4;
+            if (size < 4 || size > length - body) {
+                return false;
+            }
+            if constexpr (std::is_same_v<K, int>) {
+                idList.push_back(Int32At(data + body));
+            } else {
+                static_assert(std::is_same_v<K, std::string>, "keys are int or string");
+                const std::int32_t keyLength = Int32At(data + body);
+                if (keyLength < 0 || keyLength > size - 4) {
+                    return false;
+                }
+                idList.emplace_back(reinterpret_cast<const char*>(data + body + 4),
+                                    static_cast<std::size_t>(keyLength));
+            }
+            offset.push_back(body);
+            ends_.push_back(body + size);
+            at = body + size;
+        }
+        if (at != length) {
+            return false;
+        }
+        binaryReader->Seek(at);
+        return true;
+    }
+
+    // Decodes record i straight from the file's bytes when the reader is the plain field
+    // reader; false when it is not, or the body does not hold the fields.
+    bool DecodeFast(std::size_t i) {
+        if constexpr (requires { T::Fields(); }) {
+            if (!fieldLayout_) {
+                return false;
+            }
+            T& record = block_[i];
+            const std::int64_t size = ends_[i] - offset[i];
+            const std::int64_t used =
+                DictFieldDecoder<T>::Decode(binaryReader->Data() + offset[i], size, record);
+            if (used != size) {
+                record = T{};
+                return false;
+            }
+            valueList[i] = Record(block_, &record);
+            return true;
+        } else {
+            (void)i;
+            return false;
+        }
     }
 
     std::string name_;
+    // Record storage, one slot per record, shared by every record handed out.
+    std::shared_ptr<T[]> block_;
+    // The reader decodes T's field layout, so DecodeFast may stand in for it.
+    bool fieldLayout_ = false;
+    mutable std::vector<std::int32_t> slots_;
     // End of each record's body; decoding never reads beyond it.
     std::vector<std::int64_t> ends_;
 };
@@ -84,9 +209,14 @@ void DictPacker<K, T>::SetStream(std::unique_ptr<MemoryStream> stream) {
     offset.clear();
     valueList.clear();
     ends_.clear();
+    slots_.clear();
+    block_.reset();
     name_ = stream->Name();
     binaryReader = std::make_unique<BinaryReader>(std::move(stream));
     reader = GetReader();
+    if constexpr (requires { T::Fields(); }) {
+        fieldLayout_ = dynamic_cast<DictRecordReader<T>*>(reader.get()) != nullptr;
+    }
     BinaryReader& in = *binaryReader;
     try {
         const std::int64_t countAt = in.Position();
@@ -106,6 +236,19 @@ void DictPacker<K, T>::SetStream(std::unique_ptr<MemoryStream> stream) {
         idList.reserve(n);
         offset.reserve(n);
         ends_.reserve(n);
+        // The common case, a sound file, in one pass over the raw bytes; at the first thing out
+        // of the ordinary the checked loop below starts over and names it.
+        if (IndexFast(count)) {
+            valueList.resize(n);
+            if (fieldLayout_) {
+                block_ = std::make_shared<T[]>(n);
+            }
+            return;
+        }
+        idList.clear();
+        offset.clear();
+        ends_.clear();
+        in.Seek(countAt + 4);
         for (std::int32_t i = 0; i < count; ++i) {
             const std::int64_t lengthAt = in.Position();
             const std::int32_t length = in.ReadInt32();
@@ -137,12 +280,16 @@ void DictPacker<K, T>::SetStream(std::unique_ptr<MemoryStream> stream) {
                     in.Position());
         }
         valueList.resize(n);
+        if (fieldLayout_) {
+            block_ = std::make_shared<T[]>(n);
+        }
     } catch (const std::exception& error) {
         platform::engine::Debug::LogError(error.what());
         idList.clear();
         offset.clear();
         valueList.clear();
         ends_.clear();
+        block_.reset();
         Close();
         throw;
     }
@@ -181,6 +328,10 @@ typename DictPacker<K, T>::Record DictPacker<K, T>::ReadAt(int index) {
         throw std::logic_error("Dict table " + name_ + ": record " + std::to_string(index) +
                                " read after the table was closed");
     }
+    if (DecodeFast(i)) {
+        return valueList[i];
+    }
+    // The checked reader: decodes what the fast path does not, and names what is wrong.
     binaryReader->Seek(offset[i]);
     binaryReader->SetLimit(ends_[i]);
     std::shared_ptr<T> record;
