@@ -88,6 +88,11 @@ void AimBot::Think(float dt) {
     if (!clear || distance > preferredDistance * 1.5f) {
         in.moveY = 1.0f;
     }
+    if (!clear) {
+        // Blocked: step sideways round the obstacle, changing side now and then.
+        blockedTime_ += dt;
+        in.moveX = static_cast<int>(blockedTime_ / 2.5f) % 2 == 0 ? 1.0f : -1.0f;
+    }
     Weapon* weapon = player->weapons ? player->weapons->current() : nullptr;
     if (weapon == nullptr) {
         return;

@@ -26,6 +26,9 @@ public:
 
     // Fills the input for this frame; FpsWorld calls it before the player's step.
     void Think(float dt);
+
+private:
+    float blockedTime_ = 0.0f;
 };
 
 }  // namespace platform::fpskit

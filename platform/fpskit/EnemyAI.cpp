@@ -23,6 +23,7 @@ namespace {
 // Enemies that do not see the player patrol for this long, then hunt it down.
 constexpr float kPatrolSeconds = 6.0f;
 constexpr float kEyeHeight = 1.6f;
+constexpr float kSidestepSeconds = 3.0f;
 }  // namespace
 
 void EnemyAI::SetWaypointGroup(WaypointGroup* group) {
@@ -65,10 +66,37 @@ void EnemyAI::MoveTowards(const Vector3& target, float speed, float dt) {
     if (distance < 1e-4f) {
         return;
     }
-    const Vector3 dir = to / distance;
+    Vector3 dir = to / distance;
     t.SetRotation(platform::engine::Quaternion::LookRotation(dir));
+    if (state == State::Chase && !seesPlayer) {
+        // Something stands between: walk round it, sidestepping one way for a while.
+        const float side = static_cast<int>(platform::engine::Time::time() / kSidestepSeconds +
+                                            static_cast<float>(GetInstanceID())) %
+                                       2 ==
+                                   0
+                               ? 1.0f
+                               : -1.0f;
+        dir = (dir + Vector3{dir.z, 0.0f, -dir.x} * side).normalized();
+    }
     const float step = speed * dt;
-    t.SetPosition(t.position() + dir * (step < distance ? step : distance));
+    Vector3 next = t.position() + dir * (step < distance ? step : distance);
+    // Out of walls and props, sideways.
+    const float radius = def.radius;
+    const Vector3 centre = next + Vector3{0.0f, 0.9f, 0.0f};
+    platform::engine::Physics::OverlapSphere(centre, radius, solids_, sightMask,
+                                             platform::engine::QueryTriggerInteraction::Ignore);
+    for (platform::engine::Collider* c : solids_) {
+        Vector3 push = centre - c->ClosestPoint(centre);
+        push.y = 0.0f;
+        const float length = push.magnitude();
+        if (length > 1e-4f && length < radius) {
+            next += push * ((radius - length) / length);
+        } else if (length <= 1e-4f) {
+            // Inside: leave the way it came.
+            next -= dir * step;
+        }
+    }
+    t.SetPosition(next);
 }
 
 void EnemyAI::Tick(FPSPlayer* player, float dt) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/LayerMask.h"
@@ -57,6 +58,7 @@ public:
     float deathTime = 0.0f;
 
 private:
+    std::vector<platform::engine::Collider*> solids_;
     void MoveTowards(const platform::engine::Vector3& target, float speed, float dt);
 };
 

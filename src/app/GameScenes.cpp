@@ -7,6 +7,7 @@
 #include "app/GameLogic.h"
 #include "app/Main.h"
 #include "app/Splash.h"
+#include "battle/BattleScenes.h"
 
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/GameObject.h"
@@ -50,9 +51,10 @@ void GameScenes::RegisterAll() {
     SceneManager::RegisterBuilder(std::string(kFirstScene), &BuildSplash);
     SceneManager::RegisterBuilder("Start", &BuildStart);
     SceneManager::RegisterBuilder("Main", &BuildMain);
-    for (const char* name : {"Menu", "Loading", "ab"}) {
+    for (const char* name : {"Menu", "Loading"}) {
         SceneManager::RegisterBuilder(name, &BuildFlowOnly);
     }
+    BattleScenes::RegisterAll();
 }
 
 void GameScenes::BuildSplash() {

@@ -8,9 +8,9 @@
 //   "Start"   the entry behaviour `Main` (start-up), the audio manager, the scene flow
 //   "Main"    the lobby scene the battle returns to: the scene flow (the screens live on the
 //             UI root and the audio manager survives from "Start")
-//   "Menu", "Loading", "ab"   the scene flow only
+//   "Menu", "Loading"   the scene flow only
 // "Start" also makes the advertising objects (AdsObjects).
-// The battle scenes have no builder yet; loading one logs the engine's missing-scene error.
+// The battle scenes (and "ab") are built by BattleScenes from their layouts.
 class GameScenes {
 public:
     static constexpr std::string_view kFirstScene = "Splash";

@@ -115,6 +115,8 @@ public:
     const std::vector<platform::fpskit::EnemyAI*>& placedEnemies() const { return placed_; }
     // The coins of this battle were credited (by the settlement, or on leaving the scene).
     bool rewardCredited() const { return rewardCredited_; }
+    // The finish step has run (the reward is computed and the settlement asked open).
+    bool finishedStep() const { return finished_; }
     // Credits `reward` once; later calls do nothing. The settlement calls it when the player
     // leaves it; leaving the scene without that credits whatever the finish step computed.
     void CreditReward();
