@@ -45,6 +45,8 @@ struct ScenarioCommand {
         ExpectUiText,  // expect-ui-text OBJECT TEXT   an engine-interface text
         Bot,           // bot on|off            the scripted player plays the battles
         UntilBattleEnd,  // until-battle-end [MAX-SECONDS]
+        Ads,           // ads FORMAT STATE      scripts the simulated advertising service
+        Pause,         // pause SECONDS         the application in the background that long
     };
 
     Kind kind = Kind::Step;
@@ -53,9 +55,10 @@ struct ScenarioCommand {
     std::string text;
     // The screen of expect-open/-closed and until-open/-closed.
     const UIKey* screen = nullptr;
-    // The element path (tap, expect-text), scene name, preference key or time-zone rule.
+    // The element path (tap, expect-text), scene name, preference key, time-zone rule or the
+    // advertising format of ads.
     std::string subject;
-    // The expected text (expect-text, expect-pref).
+    // The expected text (expect-text, expect-pref); the state of ads.
     std::string value;
     // Seconds or frames (the x of joystick and look).
     double number = 0.0;

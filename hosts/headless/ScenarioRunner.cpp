@@ -12,6 +12,8 @@
 #include "ScenarioScript.h"
 #include "ui/framework/GUIManager.h"
 
+#include "platform/ads/AdServices.h"
+#include "platform/ads/SimulatedMediationService.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/FrameLoop.h"
@@ -288,6 +290,31 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             }
             break;
         }
+        case Kind::Ads: {
+            auto& ads = platform::ads::AdServices::SimulatedMediation();
+            const bool on = command.value == "ready" || command.value == "fill";
+            if (command.subject == "rewarded") {
+                ads.SetRewardedFill(on);
+            } else if (command.subject == "interstitial") {
+                ads.SetInterstitialFill(on);
+            } else if (command.subject == "banner") {
+                ads.SetBannerFill(on);
+            } else {
+                using platform::ads::RewardedOutcome;
+                ads.SetNextRewardedOutcome(command.value == "earn"    ? RewardedOutcome::Earn
+                                           : command.value == "close" ? RewardedOutcome::Close
+                                                                      : RewardedOutcome::Fail);
+            }
+            break;
+        }
+        case Kind::Pause:
+            // No frames run in the background; the device clock moves on, then the game resumes
+            // and runs one frame.
+            FrameLoop::SendApplicationPause(true);
+            platform::engine::Clock::AdvanceSeconds(command.number);
+            FrameLoop::SendApplicationPause(false);
+            FrameLoop::Step();
+            break;
         case Kind::Slide: {
             auto* slider =
                 dynamic_cast<platform::uikit::Slider*>(&ElementPath::Resolve(command.subject));

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "DriverCommands.h"
 #include "ElementPath.h"
@@ -150,6 +151,10 @@ constexpr Syntax kCommands[] = {
     {"expect-ui-text", Kind::ExpectUiText, "expect-ui-text OBJECT TEXT"},
     {"bot", Kind::Bot, "bot on|off"},
     {"until-battle-end", Kind::UntilBattleEnd, "until-battle-end [MAX-SECONDS]"},
+    {"ads", Kind::Ads,
+     "ads rewarded ready|none, ads next earn|close|fail, ads interstitial ready|none, "
+     "ads banner fill|none"},
+    {"pause", Kind::Pause, "pause SECONDS"},
 };
 
 // Until-battle-end gives up after this many seconds unless told otherwise.
@@ -235,7 +240,7 @@ const char* ScenarioScript::CommandList() {
     return "wait, wait-real, step, tap, back, expect-open, expect-closed, until-open, "
            "until-closed, until-shown, expect-text, expect-scene, expect-pref, expect-quit, clock, "
            "tz, prefs, expect-page, expect-visible, expect-hidden, slide, touch, release, press, "
-           "joystick, look, click, expect-ui-text, bot, until-battle-end";
+           "joystick, look, click, expect-ui-text, bot, until-battle-end, ads, pause";
 }
 
 // A line that names none of the basic commands: one of the driver's, or an error listing both.
@@ -353,6 +358,29 @@ ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
         case Kind::UntilBattleEnd:
             expect(0, 1);
             command.number = arguments == 1 ? Seconds(tokens[1].value) : kDefaultBattleSeconds;
+            break;
+        case Kind::Ads: {
+            expect(2, 2);
+            // The states each format takes.
+            static constexpr std::pair<const char*, const char*> kAdsStates[] = {
+                {"rewarded", "ready"},    {"rewarded", "none"}, {"next", "earn"},
+                {"next", "close"},        {"next", "fail"},     {"interstitial", "ready"},
+                {"interstitial", "none"}, {"banner", "fill"},   {"banner", "none"},
+            };
+            bool known = false;
+            for (const auto& [format, state] : kAdsStates) {
+                known = known || (tokens[1].value == format && tokens[2].value == state);
+            }
+            if (!known) {
+                throw ScenarioError(std::string("usage: ") + syntax->usage);
+            }
+            command.subject = tokens[1].value;
+            command.value = tokens[2].value;
+            break;
+        }
+        case Kind::Pause:
+            expect(1, 1);
+            command.number = Seconds(tokens[1].value);
             break;
         case Kind::Back:
         case Kind::ExpectQuit:
