@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DriverCommand.h"
+
 #include "IsoTime.h"
 
 class UIKey;
@@ -47,6 +48,8 @@ struct ScenarioCommand {
         UntilBattleEnd,  // until-battle-end [MAX-SECONDS]
         Ads,           // ads FORMAT STATE      scripts the simulated advertising service
         Pause,         // pause SECONDS         the application in the background that long
+        Network,       // network on|off        the device's connection (backend and advertising)
+        Backend,       // backend fail REQUEST [COUNT] | backend latency REQUEST SECONDS
     };
 
     Kind kind = Kind::Step;

@@ -14,6 +14,8 @@
 
 #include "platform/ads/AdServices.h"
 #include "platform/ads/SimulatedMediationService.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/InProcessTransport.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/FrameLoop.h"
@@ -304,6 +306,27 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
                 ads.SetNextRewardedOutcome(command.value == "earn"    ? RewardedOutcome::Earn
                                            : command.value == "close" ? RewardedOutcome::Close
                                                                       : RewardedOutcome::Fail);
+            }
+            break;
+        }
+        case Kind::Network: {
+            // The backend transport and the simulated advertising both follow the device.
+            using platform::engine::NetworkReachability;
+            platform::engine::Application::SetInternetReachability(
+                command.value == "on" ? NetworkReachability::ReachableViaLocalAreaNetwork
+                                      : NetworkReachability::NotReachable);
+            break;
+        }
+        case Kind::Backend: {
+            auto* transport = dynamic_cast<platform::backend::InProcessTransport*>(
+                platform::backend::BackendClient::Instance().transport());
+            if (transport == nullptr) {
+                throw ScenarioError("this run has no in-process backend to script");
+            }
+            if (command.subject == "latency") {
+                transport->SetLatency(command.value, command.number);
+            } else {
+                transport->FailNext(command.value, static_cast<int>(command.number));
             }
             break;
         }

@@ -9,6 +9,7 @@
 #include "ScenarioError.h"
 #include "ScreenNames.h"
 
+#include "platform/backend/InProcessTransport.h"
 #include "platform/engine/TimeZone.h"
 
 namespace headless {
@@ -155,10 +156,13 @@ constexpr Syntax kCommands[] = {
      "ads rewarded ready|none, ads next earn|close|fail, ads interstitial ready|none, "
      "ads banner fill|none"},
     {"pause", Kind::Pause, "pause SECONDS"},
+    {"network", Kind::Network, "network on|off"},
+    {"backend", Kind::Backend, "backend fail REQUEST [COUNT], backend latency REQUEST SECONDS"},
 };
 
 // Until-battle-end gives up after this many seconds unless told otherwise.
 constexpr double kDefaultBattleSeconds = 300.0;
+
 // Until-open/-closed give up after this many seconds unless told otherwise.
 constexpr double kDefaultUntilSeconds = 30.0;
 // A bound on waits, so a typo cannot hang a run for days of simulated frames.
@@ -240,7 +244,8 @@ const char* ScenarioScript::CommandList() {
     return "wait, wait-real, step, tap, back, expect-open, expect-closed, until-open, "
            "until-closed, until-shown, expect-text, expect-scene, expect-pref, expect-quit, clock, "
            "tz, prefs, expect-page, expect-visible, expect-hidden, slide, touch, release, press, "
-           "joystick, look, click, expect-ui-text, bot, until-battle-end, ads, pause";
+           "joystick, look, click, expect-ui-text, bot, until-battle-end, ads, pause, network, "
+           "backend";
 }
 
 // A line that names none of the basic commands: one of the driver's, or an error listing both.
@@ -382,6 +387,37 @@ ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
             expect(1, 1);
             command.number = Seconds(tokens[1].value);
             break;
+        case Kind::Network:
+            expect(1, 1);
+            if (tokens[1].value != "on" && tokens[1].value != "off") {
+                throw ScenarioError(std::string("usage: ") + syntax->usage);
+            }
+            command.value = tokens[1].value;
+            break;
+        case Kind::Backend: {
+            expect(2, 3);
+            const std::string& action = tokens[1].value;
+            if (action != "fail" && action != "latency") {
+                throw ScenarioError(std::string("usage: ") + syntax->usage);
+            }
+            if (!platform::backend::InProcessTransport::IsRequestName(tokens[2].value)) {
+                std::string names;
+                for (const auto& name : server::BackendService::RequestNames()) {
+                    names += (names.empty() ? "" : ", ") + name;
+                }
+                throw ScenarioError(Quoted(tokens[2].value) +
+                                    " is not a backend request; one of: " + names);
+            }
+            command.subject = action;
+            command.value = tokens[2].value;
+            if (action == "latency") {
+                expect(3, 3);
+                command.number = Seconds(tokens[3].value);
+            } else {
+                command.number = arguments == 3 ? Frames(tokens[3].value) : 1;
+            }
+            break;
+        }
         case Kind::Back:
         case Kind::ExpectQuit:
         case Kind::Prefs:
