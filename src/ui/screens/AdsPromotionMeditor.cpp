@@ -66,16 +66,31 @@ void AdsPromotionMeditor::OnDisable() {
 }
 
 void AdsPromotionMeditor::Refresh() {
-    if (PromotionGameManager* feed = PromotionGameManager::instance) {
-        _adsMessageItem = feed->GetIconAdsMessageItem();
+    PromotionGameManager* feed = PromotionGameManager::instance;
+    if (feed == nullptr) {
+        return;
     }
-    if (_adsMessageItem != nullptr) {
-        ChangePicture();
+    // A game whose picture has not arrived is passed over: showing it would leave the icon on
+    // the previous game's picture while a press opened this one's page, and the rotation would
+    // stop there.
+    const std::size_t games = feed->GetMoreGameIconListWithOutSelf().size();
+    for (std::size_t tried = 0; tried < games; ++tried) {
+        auto next = feed->GetIconAdsMessageItem();
+        if (next != nullptr && next->highlyGameIconTexture != nullptr) {
+            _adsMessageItem = std::move(next);
+            ChangePicture();
+            return;
+        }
+    }
+    if (shown_) {
+        // Nothing else to show yet: keep this game and look again after the interval.
+        _isStartTiming = true;
+        _nextUpdateTime = platform::engine::Time::time() + _updateSpakeTime;
     }
 }
 
 void AdsPromotionMeditor::ChangePicture() {
-    if (_iconImage == nullptr || _adsMessageItem->highlyGameIconTexture == nullptr) {
+    if (_iconImage == nullptr || _iconBtn == nullptr) {
         return;
     }
     _iconImage->SetVisible(true);
