@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/BattleHud.h"
 #include "battle/ChangeControlMotion.h"
 #include "battle/NameTips.h"
 #include "battle/ShowFps.h"
@@ -126,4 +127,5 @@ void BattleComponents::RegisterAll() {
     RegisterPlain<WeaponChooseInGame>("WeaponChooseInGame");
     RegisterPlain<WeaponChooseItemInGame>("WeaponChooseItemInGame");
     RegisterPlain<UIFinish>(UIFinish::kTypeName);
+    BattleHud::Install();
 }
