@@ -52,8 +52,14 @@ std::function<void(std::uint8_t*, std::size_t)> SeededBytes(std::uint32_t seed) 
 
 }  // namespace
 
-std::filesystem::path BackendWiring::DefaultServiceDatabase() {
-    return HostPaths::DefaultProfile().parent_path() / "waveshot-service" / "backend.db";
+std::filesystem::path BackendWiring::DefaultServiceDatabase(const std::filesystem::path& profile) {
+    std::filesystem::path folder;
+    try {
+        folder = HostPaths::DefaultProfile().parent_path();
+    } catch (const HostError&) {
+        folder = std::filesystem::absolute(profile).parent_path();
+    }
+    return folder / "waveshot-service" / "backend.db";
 }
 
 bool BackendWiring::IsDeviceId(std::string_view id) {
@@ -117,7 +123,7 @@ std::string BackendWiring::DeviceId(const std::filesystem::path& profile,
 
 void BackendWiring::Install(const HostOptions& options) {
     const std::filesystem::path database =
-        options.service.empty() ? DefaultServiceDatabase() : options.service;
+        options.service.empty() ? DefaultServiceDatabase(options.profile) : options.service;
     std::error_code error;
     if (database.has_parent_path()) {
         std::filesystem::create_directories(database.parent_path(), error);

@@ -13,9 +13,9 @@ namespace headless {
 // profile's device identifier, and the transport the game's backend client talks through.
 class BackendWiring {
 public:
-    // <per-user data folder>/waveshot-service/backend.db. Throws HostError when there is no
-    // per-user data folder.
-    static std::filesystem::path DefaultServiceDatabase();
+    // <per-user data folder>/waveshot-service/backend.db; without a per-user data folder
+    // (neither XDG_DATA_HOME nor HOME), waveshot-service/backend.db beside `profile`.
+    static std::filesystem::path DefaultServiceDatabase(const std::filesystem::path& profile);
 
     // 1 to 64 letters, digits or "._-".
     static bool IsDeviceId(std::string_view id);

@@ -84,6 +84,9 @@ void HeadlessHost::Start(const HostOptions& options) {
     SystemInfo::SetDeviceUniqueIdentifier(
         BackendWiring::DeviceId(options.profile, options.deviceId));
     BackendWiring::Install(options);
+    if (!options.network) {
+        Application::SetInternetReachability(NetworkReachability::NotReachable);
+    }
 
     GameBoot::Options boot;
     boot.assetRoot = options.assets.string();

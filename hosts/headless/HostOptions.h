@@ -22,6 +22,8 @@ struct HostOptions {
     std::filesystem::path service;
     // The device identifier the backend login uses; empty for the profile's own.
     std::string deviceId;
+    // Whether the device has a network connection at launch (scripts can change it).
+    bool network = true;
     std::uint32_t seed = static_cast<std::uint32_t>(platform::engine::Random::kDefaultSeed);
     platform::engine::SystemLanguage language = platform::engine::SystemLanguage::English;
     // The device clock at launch: unset keeps the engine's fixed default start, so runs repeat.

@@ -49,6 +49,12 @@ void AddGameOptions(CLI::App* command, GameArguments& args) {
                        ? std::string()
                        : "not a device id (1 to 64 letters, digits or ._-): \"" + id + "\"";
         });
+    command
+        ->add_option_function<std::string>(
+            "--network",
+            [&options](const std::string& state) { options.network = state == "on"; },
+            "Whether the device has a network connection at launch: on or off (default on)")
+        ->check(CLI::IsMember({"on", "off"}));
     command->add_option("--seed", options.seed, "Seed of the random generator")
         ->check(headless::OptionChecks::Seed())
         ->default_val(options.seed);
@@ -100,13 +106,9 @@ bool ResolveGameArguments(GameArguments& args) {
     }
     options.assets = args.assets.empty() ? headless::HostPaths::DefaultAssets()
                                          : std::filesystem::path(args.assets);
-    try {
-        options.service = args.service.empty() ? headless::BackendWiring::DefaultServiceDatabase()
-                                               : std::filesystem::path(args.service);
-    } catch (const headless::HostError& error) {
-        std::cerr << "waveshot: " << error.what() << " (or pass --service)\n";
-        return false;
-    }
+    options.service = args.service.empty()
+                          ? headless::BackendWiring::DefaultServiceDatabase(options.profile)
+                          : std::filesystem::path(args.service);
     options.language = *platform::engine::SystemLanguageFromName(args.language);
     if (!args.now.empty()) {
         options.now = headless::IsoTime::Parse(args.now);
