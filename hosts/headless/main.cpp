@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "BackendWiring.h"
+#include "BattleCommand.h"
 #include "ExitStatus.h"
 #include "HeadlessHost.h"
 #include "HostError.h"
@@ -235,6 +236,27 @@ int main(int argc, char** argv) {
         "answer each with one JSON line on standard output");
     AddGameOptions(drive, args);
 
+    headless::BattleCommand::Options battleOptions;
+    CLI::App* battle = app.add_subcommand(
+        "battle",
+        "Start the game to the hall, play one battle with a scripted player, print its trace "
+        "and a result line (map, level, result, kills, headshots, coins, game time)");
+    AddGameOptions(battle, args);
+    battle->add_option("--map", battleOptions.map, "Map 1 to 5 (or ChooseMapBtn1 ... 5)")
+        ->required()
+        ->check([](const std::string& map) -> std::string {
+            return headless::BattleCommand::MapName(map).empty()
+                       ? "not a map (1 to 5): \"" + map + "\""
+                       : std::string();
+        });
+    battle->add_option("--level", battleOptions.level, "Level 1 to 40")
+        ->required()
+        ->check(CLI::Range(1, 40));
+    battle->add_option("--bot", battleOptions.bot, "aim: aim at the nearest enemy and fire; idle: "
+                                                   "stand still")
+        ->default_val(battleOptions.bot)
+        ->check(CLI::IsMember({"aim", "idle"}));
+
     PrefsArguments prefs;
     CLI::App* prefsCommand = app.add_subcommand(
         "prefs", "Read or edit a profile's saved data without starting the game");
@@ -266,7 +288,7 @@ int main(int argc, char** argv) {
     if (prefsCommand->parsed()) {
         return RunPrefs(args, prefs);
     }
-    if (!run->parsed() && !drive->parsed()) {
+    if (!run->parsed() && !drive->parsed() && !battle->parsed()) {
         std::cout << app.help();
         return 0;
     }
@@ -275,6 +297,9 @@ int main(int argc, char** argv) {
     }
     if (drive->parsed()) {
         return headless::HeadlessHost::Drive(options, std::cin, std::cout, std::cerr);
+    }
+    if (battle->parsed()) {
+        return headless::BattleCommand::Run(options, battleOptions, std::cout, std::cerr);
     }
     options.script = script;
     return headless::HeadlessHost::Run(options, std::cout, std::cerr);
