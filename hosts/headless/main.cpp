@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "Autoplay.h"
 #include "BackendWiring.h"
 #include "BattleCommand.h"
 #include "ExitStatus.h"
@@ -42,9 +43,10 @@ void AddGameOptions(CLI::App* command, GameArguments& args) {
     command->add_option("--service", args.service,
                         "Backend service database, shared by profiles (default: "
                         "waveshot-service/backend.db beside the default profile folder)");
-    command->add_option("--device-id", options.deviceId,
-                        "Device identifier the backend login uses, 1 to 64 of A-Z a-z 0-9 . _ - "
-                        "(default: one made once per profile and kept in its device-id file)")
+    command
+        ->add_option("--device-id", options.deviceId,
+                     "Device identifier the backend login uses, 1 to 64 of A-Z a-z 0-9 . _ - "
+                     "(default: one made once per profile and kept in its device-id file)")
         ->check([](const std::string& id) -> std::string {
             return headless::BackendWiring::IsDeviceId(id)
                        ? std::string()
@@ -52,8 +54,7 @@ void AddGameOptions(CLI::App* command, GameArguments& args) {
         });
     command
         ->add_option_function<std::string>(
-            "--network",
-            [&options](const std::string& state) { options.network = state == "on"; },
+            "--network", [&options](const std::string& state) { options.network = state == "on"; },
             "Whether the device has a network connection at launch: on or off (default on)")
         ->check(CLI::IsMember({"on", "off"}));
     command->add_option("--seed", options.seed, "Seed of the random generator")
@@ -252,10 +253,28 @@ int main(int argc, char** argv) {
     battle->add_option("--level", battleOptions.level, "Level 1 to 40")
         ->required()
         ->check(CLI::Range(1, 40));
-    battle->add_option("--bot", battleOptions.bot, "aim: aim at the nearest enemy and fire; idle: "
-                                                   "stand still")
+    battle
+        ->add_option("--bot", battleOptions.bot,
+                     "aim: aim at the nearest enemy and fire; idle: "
+                     "stand still")
         ->default_val(battleOptions.bot)
         ->check(CLI::IsMember({"aim", "idle"}));
+
+    headless::Autoplay::Options autoplayOptions;
+    std::string csv;
+    CLI::App* autoplay = app.add_subcommand(
+        "autoplay",
+        "Play battles one after another from the hall as a player would, with the scripted "
+        "player; one line per battle and a summary");
+    AddGameOptions(autoplay, args);
+    autoplay->add_option("--battles", autoplayOptions.battles, "Battles to play, 1 to 1000")
+        ->default_val(autoplayOptions.battles)
+        ->check(CLI::Range(1, 1000));
+    autoplay
+        ->add_option("--map", autoplayOptions.map,
+                     "Map 1 to 4 (default: the highest map that is open)")
+        ->check(CLI::Range(1, 4));
+    autoplay->add_option("--csv", csv, "Write the per-battle rows to this CSV file");
 
     PrefsArguments prefs;
     CLI::App* prefsCommand = app.add_subcommand(
@@ -288,7 +307,7 @@ int main(int argc, char** argv) {
     if (prefsCommand->parsed()) {
         return RunPrefs(args, prefs);
     }
-    if (!run->parsed() && !drive->parsed() && !battle->parsed()) {
+    if (!run->parsed() && !drive->parsed() && !battle->parsed() && !autoplay->parsed()) {
         std::cout << app.help();
         return 0;
     }
@@ -300,6 +319,10 @@ int main(int argc, char** argv) {
     }
     if (battle->parsed()) {
         return headless::BattleCommand::Run(options, battleOptions, std::cout, std::cerr);
+    }
+    if (autoplay->parsed()) {
+        autoplayOptions.csv = csv;
+        return headless::Autoplay::Run(options, autoplayOptions, std::cout, std::cerr);
     }
     options.script = script;
     return headless::HeadlessHost::Run(options, std::cout, std::cerr);

@@ -1,0 +1,259 @@
+#include "Autoplay.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "BattleDriver.h"
+#include "ExitStatus.h"
+#include "HeadlessHost.h"
+#include "ProfileLock.h"
+#include "ScenarioError.h"
+#include "ScenarioRunner.h"
+#include "ScenarioScript.h"
+#include "ScreenProbe.h"
+#include "ads/AdNetworksManager.h"
+#include "app/GameConfig.h"
+#include "battle/GameController.h"
+#include "battle/GameManager.h"
+#include "save/ArchiveData.h"
+#include "save/GameConst.h"
+#include "ui/framework/GUIManager.h"
+#include "ui/framework/UINames.h"
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Process.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+
+namespace headless {
+
+namespace {
+
+using platform::engine::FrameLoop;
+using platform::engine::Time;
+
+// Game seconds a battle may take beyond any clock the maps use before the session gives up.
+constexpr double kBattleLimitSeconds = 600.0;
+
+// Carries out script lines as the player's steps; a step that fails stops the session with
+// the script's own message.
+class Player {
+public:
+    explicit Player(std::ostream& out) : runner_(out) {}
+
+    void Do(const std::string& line) {
+        if (!runner_.RunCommand(ScenarioScript::ParseLine(line))) {
+            throw ScenarioError(runner_.error());
+        }
+    }
+
+    // Runs frames until `reached` holds, for at most `seconds` of game time.
+    template <typename Predicate>
+    void Until(double seconds, Predicate reached, const std::string& what) {
+        const double end = Time::timeAsDouble() + seconds;
+        const int frames = static_cast<int>(seconds / FrameLoop::frameDelta()) * 10 + 10;
+        FrameLoop::RunUntil([&] { return reached() || Time::timeAsDouble() >= end; }, frames);
+        if (!reached()) {
+            throw ScenarioError("expected " + what + " within " + std::to_string(seconds) +
+                                " s of game time");
+        }
+    }
+
+private:
+    ScenarioRunner runner_;
+};
+
+bool BattleRunning() {
+    const GameController* battle = GameController::instance;
+    return battle != nullptr && battle->CurState() == GameController::GameStatu::INGAME;
+}
+
+// The highest map a player can open now (maps 1 to GameConfig::totalMapNum).
+int OpenMap() {
+    for (int map = GameConfig::totalMapNum; map > 1; --map) {
+        if (!GameConst::GetInstance().CheckIsLocked(map)) {
+            return map;
+        }
+    }
+    return 1;
+}
+
+// A pop-up that the hall opens on its own (the first start's calendar) is closed first.
+void ClearHall(Player& player) {
+    player.Do("until-shown 0/Hall/Hallmiddle/Btn_Battle 10");
+    player.Do("step 2");
+    if (GUIManager::isOpen(UINames::SEVENDAY_UI)) {
+        player.Do("until-shown 3/Sign/signPanel/Btn_Close 5");
+        player.Do("tap 3/Sign/signPanel/Btn_Close");
+        player.Do("until-closed SEVENDAY_UI 5");
+    }
+}
+
+void EnterFromHall(Player& player, int map) {
+    ClearHall(player);
+    player.Do("tap 0/Hall/Hallmiddle/Btn_Battle");
+    const std::string button = "?name=Btn_Map" + std::to_string(map) + ";under=0/Mapbig";
+    player.Do("until-shown \"" + button + "\" 5");
+    player.Do("tap \"" + button + "\"");
+    player.Do("until-shown 0/Mapsmall/Battle 5");
+    player.Do("tap 0/Mapsmall/Battle");
+}
+
+BattleRun::Result Fight(Player& player) {
+    player.Until(60.0, BattleRunning, "the battle to start");
+    const GameConst& selection = GameConst::GetInstance();
+    BattleRun::Result result;
+    result.map = selection.currentMapName;
+    result.level = selection.currentMapLevel;
+    result.scene = platform::engine::SceneManager::GetActiveScene().name();
+    const double start = Time::timeAsDouble();
+    const int startFrame = Time::frameCount();
+    BattleDriver::Bot(true);
+    BattleDriver::UntilBattleEnd(kBattleLimitSeconds);
+    result.gameSeconds = Time::timeAsDouble() - start;
+    result.frames = Time::frameCount() - startFrame;
+    result.finished = true;
+    result.success = GameController::instance->CurState() == GameController::GameStatu::SUCCESS;
+    if (const GameManager* manager = GameManager::Instance) {
+        result.kills = manager->killEnemyNum;
+        result.headshots = manager->headShotNum;
+    }
+    player.Until(
+        5.0, [] { return ScreenProbe::IsShown(UINames::GAMEOVER_UI); }, "the settlement");
+    return result;
+}
+
+// Doubles the coins when a video is there, as a player would, and reads what will be paid.
+void Settle(Player& player, BattleRun::Result& result) {
+    // The count-up and the video checks run first.
+    player.Do("wait 2.5");
+    const AdNetworksManager* ads = AdNetworksManager::instance;
+    if (ads != nullptr && ads->IsPartnerAdsRewardVideoReady()) {
+        player.Do("wait-for 0/Settlement/Btn_GoldDouble 2");
+        player.Do("tap 0/Settlement/Btn_GoldDouble");
+        player.Do("wait 2");
+    }
+    if (GameController::instance != nullptr) {
+        result.coins = GameController::instance->reward;
+    }
+}
+
+void LeaveSettlement(Player& player, bool last) {
+    if (last) {
+        player.Do("tap 0/Settlement/Btn_Hall");
+        player.Do("until-shown 0/Hall/Hallmiddle/Btn_Battle 30");
+        return;
+    }
+    // The next level after a win, the same one after a loss, straight from the settlement.
+    const GameController* ended = GameController::instance;
+    player.Do("tap 0/Settlement/Btn_H");
+    player.Until(
+        60.0, [ended] { return GameController::instance != ended && BattleRunning(); },
+        "the next battle to start");
+}
+
+std::string ProgressBar(int done, int total) {
+    constexpr int kWidth = 30;
+    const int filled = total > 0 ? done * kWidth / total : kWidth;
+    return "[" + std::string(static_cast<std::size_t>(filled), '#') +
+           std::string(static_cast<std::size_t>(kWidth - filled), '.') + "] " +
+           std::to_string(done) + "/" + std::to_string(total);
+}
+
+void WriteCsv(const std::filesystem::path& file, const std::vector<BattleRun::Result>& rows) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << "battle,map,level,result,kills,headshots,coins,game_seconds\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const BattleRun::Result& row = rows[i];
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.2f", row.gameSeconds);
+        out << i + 1 << "," << row.map << "," << row.level << ","
+            << (row.success ? "success" : "failure") << "," << row.kills << "," << row.headshots
+            << "," << row.coins << "," << seconds << "\n";
+    }
+    if (!out.flush()) {
+        throw ScenarioError("cannot write " + file.string());
+    }
+}
+
+}  // namespace
+
+Autoplay::Summary Autoplay::Play(const Options& options, std::ostream& out) {
+    std::ostringstream scriptOutput;
+    Player player(scriptOutput);
+    Summary summary;
+    const bool progress = ::isatty(STDERR_FILENO) != 0;
+    for (int i = 0; i < options.battles; ++i) {
+        if (i == 0) {
+            EnterFromHall(player, options.map > 0 ? options.map : OpenMap());
+        }
+        BattleRun::Result result = Fight(player);
+        Settle(player, result);
+        out << "battle " << i + 1 << ": " << result.Line() << "\n";
+        out.flush();
+        LeaveSettlement(player, i + 1 == options.battles);
+        summary.wins += result.success ? 1 : 0;
+        summary.coins += result.coins;
+        if (progress) {
+            std::fprintf(stderr, "\r%s", ProgressBar(i + 1, options.battles).c_str());
+            std::fflush(stderr);
+        }
+        summary.battles.push_back(std::move(result));
+    }
+    if (progress) {
+        std::fprintf(stderr, "\n");
+    }
+    for (int map = 1; map <= GameConfig::totalMapNum; ++map) {
+        summary.levels.push_back(
+            ArchiveData::GetInstance().GetMapLevel("ChooseMapBtn" + std::to_string(map)));
+    }
+    return summary;
+}
+
+int Autoplay::Run(const HostOptions& host, const Options& options, std::ostream& out,
+                  std::ostream& err) {
+    std::unique_ptr<ProfileLock> lock;
+    int status = ExitStatus::kFailed;
+    try {
+        lock = std::make_unique<ProfileLock>(host.profile);
+        HeadlessHost::Start(host);
+        platform::engine::Debug::SetEcho(true, platform::engine::LogLevel::Warning);
+        if (!HeadlessHost::RunToHall(host.hallTimeout)) {
+            err << "waveshot: the game never reached the hall\n";
+        } else if (const std::string why = HeadlessHost::ShowHall(); !why.empty()) {
+            err << "waveshot: " << why << "\n";
+        } else {
+            out << "autoplay: " << options.battles << " battles, profile " << host.profile.string()
+                << ", seed " << host.seed << "\n";
+            const Summary summary = Play(options, out);
+            if (!options.csv.empty()) {
+                WriteCsv(options.csv, summary.battles);
+            }
+            const int played = static_cast<int>(summary.battles.size());
+            char rate[32];
+            std::snprintf(rate, sizeof rate, "%.0f%%",
+                          played > 0 ? 100.0 * summary.wins / played : 0.0);
+            out << "summary: " << played << " battles, " << summary.wins << " won (" << rate
+                << "), " << summary.coins << " coins (" << (played > 0 ? summary.coins / played : 0)
+                << " per battle), levels reached:";
+            for (std::size_t map = 0; map < summary.levels.size(); ++map) {
+                out << " map " << map + 1 << "=" << summary.levels[map];
+            }
+            out << ", coins now " << ArchiveData::GetInstance().GetPlayerMoney() << "\n";
+            status = ExitStatus::kOk;
+        }
+    } catch (const std::exception& error) {
+        err << "\nwaveshot: autoplay stopped: " << error.what() << "\n";
+    }
+    BattleDriver::Reset();
+    platform::engine::Process::Reset();
+    return status;
+}
+
+}  // namespace headless
