@@ -115,6 +115,31 @@ void BM_TriggerVsDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_TriggerVsDirect)->Arg(0)->Arg(1)->Arg(3);
 
+// Two names raised in turn, one listener each: every trigger names another event than the one
+// before, as a frame with several senders does. Counters as above, for one listener.
+void BM_TriggerAlternatingNames(benchmark::State& state) {
+    Fixture fixture(1);
+    constexpr const char* kOther = "ON_BENCH_OTHER_CHANGED";
+    fixture.bus.AddEventListener(kOther, Callback<int>([](int v) { Work(v); }));
+    auto trigger = [&](int i) {
+        fixture.bus.TriggerEvent((i & 1) != 0 ? kOther : EventStringEnum::OnMoneyNumChanged, i);
+    };
+    for (auto _ : state) {
+        trigger(static_cast<int>(state.iterations()));
+    }
+    auto direct = [&](int i) { fixture.direct.front()(i); };
+    double triggerNs = 1e30;
+    double directNs = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+        triggerNs = std::min(triggerNs, NanosPerRep(trigger));
+        directNs = std::min(directNs, NanosPerRep(direct));
+    }
+    state.counters["trigger_ns"] = triggerNs;
+    state.counters["direct_ns"] = directNs;
+    state.counters["ratio"] = triggerNs / directNs;
+}
+BENCHMARK(BM_TriggerAlternatingNames);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "core/events/EventManager.h"
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -160,6 +161,27 @@ TEST(EventManagerTest, ManyNamesEachReachOnlyTheirOwnListeners) {
     Bus().AddEventListener("name7", Callback<>([&] { seen.push_back("again"); }));
     Bus().TriggerEvent("name7");
     EXPECT_EQ(seen, std::vector<std::string>{"again"});
+}
+
+TEST(EventManagerTest, ABufferThatNowHoldsAnotherNameReachesThatName) {
+    std::vector<std::string> seen;
+    for (const char* name : {"ON_MONEYNUM_CHANGED", "ON_MONEYNUX_CHANGED", "short"}) {
+        Bus().AddEventListener(name, Callback<>([&seen, name] { seen.emplace_back(name); }));
+    }
+    // One buffer, rewritten in place: the same address names one event, then another.
+    char buffer[32] = "ON_MONEYNUM_CHANGED";
+    Bus().TriggerEvent(std::string_view(buffer));
+    buffer[10] = 'X';
+    Bus().TriggerEvent(std::string_view(buffer));
+    Bus().TriggerEvent(std::string_view(buffer, 5));  // a prefix at the same address
+    std::copy_n("short", 6, buffer);
+    Bus().TriggerEvent(std::string_view(buffer));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"ON_MONEYNUM_CHANGED", "ON_MONEYNUX_CHANGED", "short"}));
+    // Gone after a clear, even for the text found last.
+    Bus().Clear();
+    Bus().TriggerEvent(std::string_view(buffer));
+    EXPECT_EQ(seen.size(), 3u);
 }
 
 TEST(EventManagerTest, SignatureMismatchTexts) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +69,7 @@ public:
     bool IsContainsEvent(std::string_view eventCode) const { return Find(eventCode) != nullptr; }
 
     void Clear() {
+        std::fill(std::begin(recent_), std::end(recent_), Recent{});
         index_.clear();
         eventDict.clear();
     }
@@ -239,8 +242,28 @@ private:
     };
     std::vector<IndexSlot> index_;
 
+    // Names found lately, by the address of the caller's text: callers pass the same constant
+    // texts again and again, so a trigger whose text sits where an earlier one did and reads the
+    // same skips the hash and the probe. The text is always compared: the same address may
+    // hold another name by now.
+    struct Recent {
+        const char* data = nullptr;
+        const std::string* name = nullptr;
+        std::unique_ptr<Entry>* entry = nullptr;
+    };
+    static constexpr std::size_t kRecent = 16;
+    mutable Recent recent_[kRecent] = {};
+    static std::size_t RecentSlot(const char* data) {
+        return (reinterpret_cast<std::uintptr_t>(data) >> 3) & (kRecent - 1);
+    }
+
     // The name's entry slot, or null when the name is absent.
     std::unique_ptr<Entry>* Find(std::string_view eventCode) const {
+        Recent& recent = recent_[RecentSlot(eventCode.data())];
+        if (eventCode.data() == recent.data && recent.name != nullptr &&
+            NameEqual{}(*recent.name, eventCode)) {
+            return recent.entry;
+        }
         if (index_.empty()) {
             return nullptr;
         }
@@ -252,6 +275,7 @@ private:
                 return nullptr;
             }
             if (slot.hash == hash && NameEqual{}(*slot.name, eventCode)) {
+                recent = {eventCode.data(), slot.name, slot.entry};
                 return slot.entry;
             }
         }
