@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <ostream>
 #include <sstream>
 
@@ -11,7 +10,6 @@
 #include "BattleDriver.h"
 #include "ExitStatus.h"
 #include "HeadlessHost.h"
-#include "ProfileLock.h"
 #include "ScenarioError.h"
 #include "ScenarioRunner.h"
 #include "ScenarioScript.h"
@@ -25,9 +23,7 @@
 #include "ui/framework/GUIManager.h"
 #include "ui/framework/UINames.h"
 
-#include "platform/engine/Debug.h"
 #include "platform/engine/FrameLoop.h"
-#include "platform/engine/Process.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 
@@ -218,41 +214,33 @@ Autoplay::Summary Autoplay::Play(const Options& options, std::ostream& out) {
 
 int Autoplay::Run(const HostOptions& host, const Options& options, std::ostream& out,
                   std::ostream& err) {
-    std::unique_ptr<ProfileLock> lock;
-    int status = ExitStatus::kFailed;
-    try {
-        lock = std::make_unique<ProfileLock>(host.profile);
-        HeadlessHost::Start(host);
-        platform::engine::Debug::SetEcho(true, platform::engine::LogLevel::Warning);
-        if (!HeadlessHost::RunToHall(host.hallTimeout)) {
-            err << "waveshot: the game never reached the hall\n";
-        } else if (const std::string why = HeadlessHost::ShowHall(); !why.empty()) {
-            err << "waveshot: " << why << "\n";
-        } else {
-            out << "autoplay: " << options.battles << " battles, profile " << host.profile.string()
-                << ", seed " << host.seed << "\n";
-            const Summary summary = Play(options, out);
-            if (!options.csv.empty()) {
-                WriteCsv(options.csv, summary.battles);
-            }
-            const int played = static_cast<int>(summary.battles.size());
-            char rate[32];
-            std::snprintf(rate, sizeof rate, "%.0f%%",
-                          played > 0 ? 100.0 * summary.wins / played : 0.0);
-            out << "summary: " << played << " battles, " << summary.wins << " won (" << rate
-                << "), " << summary.coins << " coins (" << (played > 0 ? summary.coins / played : 0)
-                << " per battle), levels reached:";
-            for (std::size_t map = 0; map < summary.levels.size(); ++map) {
-                out << " map " << map + 1 << "=" << summary.levels[map];
-            }
-            out << ", coins now " << ArchiveData::GetInstance().GetPlayerMoney() << "\n";
-            status = ExitStatus::kOk;
+    const int status = HeadlessHost::WithHall(host, err, [&] {
+        out << "autoplay: " << options.battles << " battles, profile " << host.profile.string()
+            << ", seed " << host.seed << "\n";
+        Summary summary;
+        try {
+            summary = Play(options, out);
+        } catch (const std::exception& error) {
+            err << "\nwaveshot: autoplay stopped: " << error.what() << "\n";
+            return static_cast<int>(ExitStatus::kFailed);
         }
-    } catch (const std::exception& error) {
-        err << "\nwaveshot: autoplay stopped: " << error.what() << "\n";
-    }
+        if (!options.csv.empty()) {
+            WriteCsv(options.csv, summary.battles);
+        }
+        const int played = static_cast<int>(summary.battles.size());
+        char rate[32];
+        std::snprintf(rate, sizeof rate, "%.0f%%",
+                      played > 0 ? 100.0 * summary.wins / played : 0.0);
+        out << "summary: " << played << " battles, " << summary.wins << " won (" << rate << "), "
+            << summary.coins << " coins (" << (played > 0 ? summary.coins / played : 0)
+            << " per battle), levels reached:";
+        for (std::size_t map = 0; map < summary.levels.size(); ++map) {
+            out << " map " << map + 1 << "=" << summary.levels[map];
+        }
+        out << ", coins now " << ArchiveData::GetInstance().GetPlayerMoney() << "\n";
+        return static_cast<int>(ExitStatus::kOk);
+    });
     BattleDriver::Reset();
-    platform::engine::Process::Reset();
     return status;
 }
 

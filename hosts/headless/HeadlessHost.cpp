@@ -1,13 +1,14 @@
 #include "HeadlessHost.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
-#include "DriveSession.h"
 #include "BackendWiring.h"
+#include "DriveSession.h"
 #include "HostError.h"
 #include "ProfileLock.h"
 #include "RunSummary.h"
@@ -134,23 +135,17 @@ std::string HeadlessHost::ShowHall() {
                : "the hall was asked open but never showed; see the errors above";
 }
 
-int HeadlessHost::Drive(const HostOptions& options, std::istream& in, std::ostream& out,
-                        std::ostream& err) {
+int HeadlessHost::WithHall(const HostOptions& options, std::ostream& err,
+                           const std::function<int()>& session) {
     std::unique_ptr<ProfileLock> lock;
     int status = 1;
     try {
         lock = std::make_unique<ProfileLock>(options.profile);
         Start(options);
         platform::engine::Debug::SetEcho(true, platform::engine::LogLevel::Warning);
-        std::string why;
-        if (!RunToHall(options.hallTimeout)) {
-            why = HallMissing();
-        } else {
-            why = ShowHall();
-        }
+        const std::string why = RunToHall(options.hallTimeout) ? ShowHall() : HallMissing();
         if (why.empty()) {
-            DriveSession session;
-            status = session.Serve(in, out);
+            status = session();
         } else {
             err << "waveshot: " << why << "\n";
         }
@@ -159,6 +154,14 @@ int HeadlessHost::Drive(const HostOptions& options, std::istream& in, std::ostre
     }
     platform::engine::Process::Reset();
     return status;
+}
+
+int HeadlessHost::Drive(const HostOptions& options, std::istream& in, std::ostream& out,
+                        std::ostream& err) {
+    return WithHall(options, err, [&in, &out] {
+        DriveSession session;
+        return session.Serve(in, out);
+    });
 }
 
 int HeadlessHost::Play(const HostOptions& options, std::ostream& out, std::ostream& err) {

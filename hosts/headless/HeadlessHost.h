@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -28,6 +29,12 @@ public:
     // Lets a requested hall come up (its package loads first), for a few game seconds at most.
     // Empty when it showed and start-up logged no error, otherwise why not.
     static std::string ShowHall();
+
+    // Holds the profile, starts the game, brings the hall up and runs `session` on it, then
+    // resets the process. A start-up failure or an exception goes to `err` as one "waveshot:"
+    // line with status 1; otherwise the status is what `session` returns.
+    static int WithHall(const HostOptions& options, std::ostream& err,
+                        const std::function<int()>& session);
 
     // `waveshot drive`: Start, RunToHall and ShowHall, then the drive protocol on `in`/`out`
     // until the input ends or a quit request. Start-up failures go to `err` with status 1.

@@ -13,7 +13,8 @@ class Game:
 
     def __init__(self, command, profile):
         self.process = subprocess.Popen(
-            [command, "drive", "--profile", profile, "--seed", "7"],
+            [command, "drive", "--profile", profile, "--seed", "7",
+             "--service", profile + "/service.db"],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.next_id = 0
 

@@ -16,19 +16,21 @@ import tempfile
 
 HERE = pathlib.Path(__file__).resolve().parent
 FIXED = ["--seed", "20260101", "--now", "2026-01-01T09:00:00Z", "--tz", "UTC0",
-         "--language", "English"]
+         "--language", "English", "--device-id", "golden-device"]
 
 
 def run(command, script, folder):
     profile = pathlib.Path(folder) / "profile"
     trace = pathlib.Path(folder) / "trace.jsonl"
+    service = pathlib.Path(folder) / "service.db"
     result = subprocess.run([command, "run", "--profile", str(profile), "--script", str(script),
-                             "--trace", str(trace), *FIXED],
+                             "--trace", str(trace), "--service", str(service), *FIXED],
                             capture_output=True, text=True, timeout=600)
     if result.returncode != 0:
         raise SystemExit(f"{script.name}: the run failed ({result.returncode}):\n"
                          f"{result.stdout}{result.stderr}")
-    return trace.read_text(encoding="utf-8").replace(str(profile), "<profile>")
+    return (trace.read_text(encoding="utf-8").replace(str(service), "<service>")
+            .replace(str(profile), "<profile>"))
 
 
 def main():
