@@ -11,7 +11,6 @@
 
 #include "ads/AdNetworksManager.h"
 #include "app/GameBoot.h"
-#include "config/DictManager.h"
 #include "online/BackendManager.h"
 #include "server/BackendService.h"
 #include "ui/framework/FGUIKey.h"
@@ -151,9 +150,6 @@ protected:
         AddPlayers();
         LobbyScreenTest::SetUp();
         Settle();
-        // The login's cloud record is built while the splash runs, before the tables are
-        // loaded, and registers them empty for the rest of the run; start from loaded tables.
-        DictManager::Reload();
         ASSERT_TRUE(BackendManager::instance->IsLoginedBackend());
     }
 
