@@ -25,6 +25,7 @@
 #include "platform/engine/Process.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Trace.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -318,6 +319,7 @@ platform::engine::Routine SimpleHUD::HideHeadShoot() {
 // [SECTION] Revive
 
 void SimpleHUD::ShowRevivalPlane(std::function<void(bool)> callBack) {
+    platform::engine::Trace::Record("hud", "revive offered");
     revivalCallBack = std::move(callBack);
     waitingForVideo_ = false;
     SetActive(revivalPlane, true);
@@ -382,6 +384,7 @@ void SimpleHUD::AnswerRevival(bool revive) {
     }
     std::function<void(bool)> answer = std::move(revivalCallBack);
     revivalCallBack = nullptr;
+    platform::engine::Trace::Record("hud", revive ? "revive accepted" : "revive declined");
     answer(revive);
 }
 
