@@ -9,6 +9,7 @@
 #include "app/AudioManager.h"
 #include "app/GameConfig.h"
 #include "app/LoadingOnces.h"
+#include "battle/ChangeControlMotion.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventStringEnum.h"
 #include "save/ArchiveData.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Trace.h"
+#include "platform/engine/ui/CanvasGroup.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Root.h"
 #include "platform/uikit/Slider.h"
@@ -112,6 +114,25 @@ TEST_F(GameSettingTest, AutoShootInvertsTheStoredValueWhateverTheToggleShows) {
     EXPECT_FALSE(archive.GetAutoShootIsOn());
     Tap(Panel(m).m_Btn_GameSetting2);
     EXPECT_TRUE(archive.GetAutoShootIsOn());
+}
+
+TEST_F(GameSettingTest, InABattleAutoShootChangesTheLookOfTheBattlesButtonAtOnce) {
+    ArchiveData::GetInstance().SetAutoShootIsOn(true);
+    platform::engine::GameObject* hud = platform::engine::GameObject::Create("Controls");
+    auto* controls = hud->AddComponent<ChangeControlMotion>();
+    controls->autoShootBtn = hud->AddComponent<platform::engine::ui::CanvasGroup>();
+    controls->autoChoiceMark = platform::engine::GameObject::Create("AutoMark", hud);
+    FrameLoop::Step();
+    ASSERT_EQ(ChangeControlMotion::Instance, controls);
+    CloseIfOpen(UINames::HALL_UI);
+    GameSettingMediator& m = Settings();
+
+    Tap(Panel(m).m_Btn_GameSetting2);
+    EXPECT_FLOAT_EQ(controls->autoShootBtn->alpha(), 0.7f);
+    EXPECT_FALSE(controls->autoChoiceMark->activeSelf());
+    Tap(Panel(m).m_Btn_GameSetting2);
+    EXPECT_FLOAT_EQ(controls->autoShootBtn->alpha(), 1.0f);
+    EXPECT_TRUE(controls->autoChoiceMark->activeSelf());
 }
 
 TEST_F(GameSettingTest, TheSliderStoresItsValueAndAnnouncesNoLessThanTheMinimum) {

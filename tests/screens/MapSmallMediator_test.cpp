@@ -19,7 +19,7 @@
 #include "ui/generated/Mapsmall/UI_nav_level.h"
 #include "ui/screens/MapBigMediator.h"
 
-#include "platform/engine/Debug.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Trace.h"
 #include "platform/uikit/Controller.h"
 #include "platform/uikit/List.h"
@@ -136,7 +136,6 @@ TEST_F(MapSmallTest, SwitchingTabsSelectsThatMapsReachedLevelAndLockedTabsDoNoth
 TEST_F(MapSmallTest, TheBattleButtonLoadsTheMapsSceneBehindTheLoadingViewWithItsBanner) {
     MapSmallMediator& m = Levels("ChooseMapBtn2", 3);
     Tap(&Level(m, 2));
-    platform::engine::LogCapture capture;
     Tap(m.view().m_Battle);
     EXPECT_FALSE(GUIManager::isOpen(UINames::MAPSMALL_UI));
     auto* loading = dynamic_cast<FGUILoadingView*>(LoadingView::impl());
@@ -144,10 +143,14 @@ TEST_F(MapSmallTest, TheBattleButtonLoadsTheMapsSceneBehindTheLoadingViewWithIts
     EXPECT_TRUE(loading->IsOnLayer());
     EXPECT_EQ(loading->__view->GetController("c1")->selectedIndex(), 1);
     EXPECT_EQ(GameConst::GetInstance().currentMapLevel, 2);
-    FrameLoop::RunFor(7.0);
-    // The battle scenes come with the battle: until then the engine reports the missing scene.
-    EXPECT_EQ(GameConst::GetInstance().GetSceneName(), "NewScene_45");
-    EXPECT_TRUE(capture.Contains(platform::engine::LogLevel::Error, "NewScene_45"));
+
+    // The bar takes at least five seconds; then map 2's battle scene is up and the view gone.
+    FrameLoop::RunFor(4.5);
+    EXPECT_TRUE(loading->IsOnLayer());
+    FrameLoop::RunFor(2.0);
+    EXPECT_EQ(platform::engine::SceneManager::GetActiveScene().name(), "NewScene_45");
+    EXPECT_FALSE(loading->IsOnLayer());
+    EXPECT_EQ(GameConst::GetInstance().currentMapLevel, 2);
 }
 
 TEST_F(MapSmallTest, BackButtonAndBackKeyReturnToTheMapScreen) {

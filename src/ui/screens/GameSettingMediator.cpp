@@ -9,6 +9,7 @@
 #include "app/GameConfig.h"
 #include "app/LoadingOnces.h"
 #include "app/LoadingScenesManager.h"
+#include "battle/ChangeControlMotion.h"
 #include "config/DictManager.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventStringEnum.h"
@@ -108,6 +109,10 @@ void GameSettingMediator::OnAutoShootChanged() {
     // The stored value is inverted; the toggle's own state is not read.
     ArchiveData& archive = ArchiveData::GetInstance();
     archive.SetAutoShootIsOn(!archive.GetAutoShootIsOn());
+    // In a battle its button shows the new state at once; in the lobby the next battle reads it.
+    if (ChangeControlMotion::Instance != nullptr) {
+        ChangeControlMotion::Instance->UpdateAutoUI();
+    }
 }
 
 void GameSettingMediator::OnSensitivityChanged() {

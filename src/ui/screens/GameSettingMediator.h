@@ -18,9 +18,6 @@ public:
     // Seconds between forgetting the backend credentials and quitting.
     static constexpr float kQuitDelay = 0.1f;
     static constexpr const char* kQuitInvoke = "QuitApplication";
-    // The auto-shoot button's look in the battle.
-    static constexpr float kAutoShootOnAlpha = 1.0f;
-    static constexpr float kAutoShootOffAlpha = 0.7f;
 
     GameSetting::UI_GameSetting& view();
 
