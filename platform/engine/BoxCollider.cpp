@@ -15,7 +15,7 @@ Bounds BoxCollider::bounds() const {
 }
 
 Vector3 BoxCollider::ClosestPoint(const Vector3& p) const {
-    return bounds().ClosestPoint(p);
+    return synced_.ClosestPoint(p);
 }
 
 bool BoxCollider::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
@@ -23,7 +23,7 @@ bool BoxCollider::SphereCast(const Vector3& origin, float radius, const Vector3&
                              Vector3& normal) const {
     // A ray against the box grown by the radius: exact on the faces, slightly generous at
     // the edges and corners, which the game's queries can live with.
-    const Bounds box = bounds();
+    const Bounds& box = synced_;
     const Vector3 lo = box.min() - Vector3{radius, radius, radius};
     const Vector3 hi = box.max() + Vector3{radius, radius, radius};
     const float o[3] = {origin.x, origin.y, origin.z};
@@ -76,7 +76,7 @@ bool BoxCollider::SphereCast(const Vector3& origin, float radius, const Vector3&
 }
 
 bool BoxCollider::OverlapsSphere(const Vector3& p, float r) const {
-    return (bounds().ClosestPoint(p) - p).sqrMagnitude() <= r * r;
+    return (synced_.ClosestPoint(p) - p).sqrMagnitude() <= r * r;
 }
 
 }  // namespace platform::engine

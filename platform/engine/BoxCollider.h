@@ -22,6 +22,9 @@ public:
                     float maxDistance, float& distance, Vector3& point,
                     Vector3& normal) const override;
     bool OverlapsSphere(const Vector3& center, float radius) const override;
+
+protected:
+    void SyncShape() override { synced_ = bounds(); }
 };
 
 }  // namespace platform::engine

@@ -15,7 +15,12 @@ Collider::~Collider() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    return gameObject().GetComponentInParent<Rigidbody>();
+    const unsigned epoch = PhysicsWorld::Get().bodyEpoch();
+    if (bodyEpoch_ != epoch) {
+        body_ = gameObject().GetComponentInParent<Rigidbody>();
+        bodyEpoch_ = epoch;
+    }
+    return body_;
 }
 
 void Collider::OnEnable() {

@@ -10,8 +10,11 @@ class Rigidbody;
 
 // Base of the physics shapes. A collider takes part in queries while enabled and active; a
 // trigger collider reports OnTriggerEnter / OnTriggerExit to the behaviours of both objects
-// when a collider with a rigid body (on its object or an ancestor) starts or stops touching it.
+// when a collider with a rigid body (on its object or an ancestor) starts or stops touching it,
+// unless their layers are set to ignore each other (Physics::IgnoreLayerCollision).
 // Shapes follow the object's world position and scale; boxes stay axis-aligned in world space.
+// Queries see each shape as it was at the last physics sync (Physics::Simulate or
+// SyncTransforms, or a collider being switched on), not as its transform is this instant.
 class Collider : public Behaviour {
 public:
     Collider();
@@ -19,9 +22,11 @@ public:
 
     bool isTrigger = false;
 
-    // World-space box around the shape.
+    // World-space box around the shape, from its transform now.
     virtual Bounds bounds() const = 0;
-    // The point of the shape nearest to `p` (p itself when inside).
+    // The box as of the last physics sync.
+    const Bounds& syncedBounds() const { return synced_; }
+    // The point of the (synced) shape nearest to `p` (p itself when inside).
     virtual Vector3 ClosestPoint(const Vector3& p) const = 0;
     // A sphere of `radius` moving from `origin` along the unit `direction`: the first distance
     // at which it touches the shape, within `maxDistance`. Fills point and normal.
@@ -30,6 +35,7 @@ public:
                             Vector3& normal) const = 0;
     // Whether a sphere at `center` overlaps the shape.
     virtual bool OverlapsSphere(const Vector3& center, float radius) const = 0;
+    bool isSphere() const { return isSphere_; }
 
     // The rigid body on this object or the nearest ancestor; null when none.
     Rigidbody* attachedRigidbody() const;
@@ -37,10 +43,20 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+protected:
+    // Takes the shape from the transform into the fields the queries read.
+    virtual void SyncShape() = 0;
+    Bounds synced_;
+    bool isSphere_ = false;
+
 private:
     friend class PhysicsWorld;
     int worldIndex_ = -1;
     unsigned queryStamp_ = 0;
+    int group_ = 0;
+    // The attached body, as found when the set of bodies last changed.
+    mutable Rigidbody* body_ = nullptr;
+    mutable unsigned bodyEpoch_ = ~0u;
 };
 
 }  // namespace platform::engine

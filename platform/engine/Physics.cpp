@@ -42,7 +42,33 @@ PhysicsWorld& PhysicsWorld::Get() {
     return *world;
 }
 
-PhysicsWorld::PhysicsWorld() : buckets_(kBuckets) {}
+PhysicsWorld::PhysicsWorld() {
+    for (auto& buckets : buckets_) {
+        buckets.resize(kBuckets);
+    }
+}
+
+std::uint32_t PhysicsWorld::GroupsOf(std::int32_t mask) {
+    const auto m = static_cast<std::uint32_t>(mask);
+    return ((m & ~kActorLayers) ? 1u : 0u) | ((m & kActorLayers) ? 2u : 0u);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+        return;
+    }
+    if (ignore) {
+        ignore_[a] |= 1u << b;
+        ignore_[b] |= 1u << a;
+    } else {
+        ignore_[a] &= ~(1u << b);
+        ignore_[b] &= ~(1u << a);
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    return a >= 0 && a < 32 && b >= 0 && b < 32 && (ignore_[a] & (1u << b)) != 0;
+}
 
 void PhysicsWorld::Clear() {
     for (Collider* c : colliders_) {
@@ -53,10 +79,18 @@ void PhysicsWorld::Clear() {
     }
     colliders_.clear();
     bodies_.clear();
-    for (auto& bucket : buckets_) {
-        bucket.clear();
+    for (int g = 0; g < kGroups; ++g) {
+        for (auto& bucket : buckets_[g]) {
+            bucket.clear();
+        }
+        usedBuckets_[g].clear();
+        large_[g].clear();
     }
-    large_.clear();
+    for (auto& row : ignore_) {
+        row = 0;
+    }
+    ++bodyEpoch_;
+    simulatedFrame_ = -10;
     contacts_.clear();
     nextContacts_.clear();
     events_.clear();
@@ -71,6 +105,7 @@ void PhysicsWorld::Add(Collider& collider) {
     }
     collider.worldIndex_ = static_cast<int>(colliders_.size());
     colliders_.push_back(&collider);
+    collider.SyncShape();
     dirty_ = true;
 }
 
@@ -96,6 +131,7 @@ void PhysicsWorld::Add(Rigidbody& body) {
     }
     body.worldIndex_ = static_cast<int>(bodies_.size());
     bodies_.push_back(&body);
+    ++bodyEpoch_;
 }
 
 void PhysicsWorld::Remove(Rigidbody& body) {
@@ -108,21 +144,31 @@ void PhysicsWorld::Remove(Rigidbody& body) {
         bodies_[i]->worldIndex_ = static_cast<int>(i);
     }
     body.worldIndex_ = -1;
+    ++bodyEpoch_;
 }
 
-std::vector<Collider*>& PhysicsWorld::Bucket(int cx, int cz) {
+int PhysicsWorld::BucketIndex(int cx, int cz) const {
     const auto h = static_cast<unsigned>(cx) * 73856093u ^ static_cast<unsigned>(cz) * 19349663u;
-    return buckets_[h & (kBuckets - 1)];
+    return static_cast<int>(h & (kBuckets - 1));
 }
 
-void PhysicsWorld::Rebuild() {
-    for (auto& bucket : buckets_) {
-        bucket.clear();
+void PhysicsWorld::Rebuild(bool movingOnly) {
+    for (int g = 0; g < kGroups; ++g) {
+        for (int index : usedBuckets_[g]) {
+            buckets_[g][static_cast<std::size_t>(index)].clear();
+        }
+        usedBuckets_[g].clear();
+        large_[g].clear();
     }
-    large_.clear();
     any_ = false;
     for (Collider* c : colliders_) {
-        const Bounds b = c->bounds();
+        if (!movingOnly || c->attachedRigidbody() != nullptr) {
+            c->SyncShape();
+        }
+        const int layer = c->gameObject().layer();
+        const int group = layer >= 0 && layer < 32 && (kActorLayers & (1u << layer)) ? 1 : 0;
+        c->group_ = group;
+        const Bounds& b = c->synced_;
         const int x0 = CellOf(b.center.x - b.extents.x - kMargin);
         const int x1 = CellOf(b.center.x + b.extents.x + kMargin);
         const int z0 = CellOf(b.center.z - b.extents.z - kMargin);
@@ -137,12 +183,17 @@ void PhysicsWorld::Rebuild() {
             maxCellZ_ = std::max(maxCellZ_, z1);
         }
         if (x1 - x0 >= kLargeCells || z1 - z0 >= kLargeCells) {
-            large_.push_back(c);
+            large_[group].push_back(c);
             continue;
         }
         for (int x = x0; x <= x1; ++x) {
             for (int z = z0; z <= z1; ++z) {
-                Bucket(x, z).push_back(c);
+                const int index = BucketIndex(x, z);
+                auto& bucket = buckets_[group][static_cast<std::size_t>(index)];
+                if (bucket.empty()) {
+                    usedBuckets_[group].push_back(index);
+                }
+                bucket.push_back(c);
             }
         }
     }
@@ -151,7 +202,10 @@ void PhysicsWorld::Rebuild() {
 }
 
 void PhysicsWorld::EnsureFresh() {
-    if (dirty_ || builtFrame_ < Time::frameCount() - 1) {
+    // A simulating world keeps the grid as of its last step; without one, the first query of
+    // each frame takes the colliders where they are.
+    const int frame = Time::frameCount();
+    if (dirty_ || (simulatedFrame_ < frame - 1 && builtFrame_ != frame)) {
         Rebuild();
     }
 }
@@ -165,8 +219,8 @@ void PhysicsWorld::BeginVisit() {
     }
 }
 
-void PhysicsWorld::VisitCell(int cx, int cz, std::vector<Collider*>& out) {
-    for (Collider* c : Bucket(cx, cz)) {
+void PhysicsWorld::VisitCell(int group, int cx, int cz, std::vector<Collider*>& out) {
+    for (Collider* c : buckets_[group][static_cast<std::size_t>(BucketIndex(cx, cz))]) {
         if (c->queryStamp_ != stamp_) {
             c->queryStamp_ = stamp_;
             out.push_back(c);
@@ -174,20 +228,26 @@ void PhysicsWorld::VisitCell(int cx, int cz, std::vector<Collider*>& out) {
     }
 }
 
-void PhysicsWorld::VisitLarge(std::vector<Collider*>& out) {
-    for (Collider* c : large_) {
-        if (c->queryStamp_ != stamp_) {
-            c->queryStamp_ = stamp_;
-            out.push_back(c);
+void PhysicsWorld::VisitLarge(std::uint32_t groups, std::vector<Collider*>& out) {
+    for (int g = 0; g < kGroups; ++g) {
+        if (!(groups & (1u << g))) {
+            continue;
+        }
+        for (Collider* c : large_[g]) {
+            if (c->queryStamp_ != stamp_) {
+                c->queryStamp_ = stamp_;
+                out.push_back(c);
+            }
         }
     }
 }
 
-void PhysicsWorld::Candidates(const Bounds& box, std::vector<Collider*>& out) {
+void PhysicsWorld::Candidates(const Bounds& box, std::int32_t mask, std::vector<Collider*>& out) {
     out.clear();
     EnsureFresh();
     BeginVisit();
-    VisitLarge(out);
+    const std::uint32_t groups = GroupsOf(mask);
+    VisitLarge(groups, out);
     if (!any_) {
         return;
     }
@@ -195,19 +255,25 @@ void PhysicsWorld::Candidates(const Bounds& box, std::vector<Collider*>& out) {
     const int x1 = std::min(CellOf(box.center.x + box.extents.x), maxCellX_);
     const int z0 = std::max(CellOf(box.center.z - box.extents.z), minCellZ_);
     const int z1 = std::min(CellOf(box.center.z + box.extents.z), maxCellZ_);
-    for (int x = x0; x <= x1; ++x) {
-        for (int z = z0; z <= z1; ++z) {
-            VisitCell(x, z, out);
+    for (int g = 0; g < kGroups; ++g) {
+        if (!(groups & (1u << g))) {
+            continue;
+        }
+        for (int x = x0; x <= x1; ++x) {
+            for (int z = z0; z <= z1; ++z) {
+                VisitCell(g, x, z, out);
+            }
         }
     }
 }
 
 void PhysicsWorld::Candidates(const Vector3& origin, const Vector3& direction, float maxDistance,
-                              float radius, std::vector<Collider*>& out) {
+                              float radius, std::int32_t mask, std::vector<Collider*>& out) {
     out.clear();
     EnsureFresh();
     BeginVisit();
-    VisitLarge(out);
+    const std::uint32_t groups = GroupsOf(mask);
+    VisitLarge(groups, out);
     if (!any_) {
         return;
     }
@@ -252,9 +318,14 @@ void PhysicsWorld::Candidates(const Vector3& origin, const Vector3& direction, f
     const float tDeltaZ = std::fabs(d[1]) < 1e-8f ? inf : cell / std::fabs(d[1]);
     const int maxSteps = (std::abs(ex - cx) + std::abs(ez - cz)) + 2;
     for (int step = 0; step <= maxSteps; ++step) {
-        for (int x = cx - ring; x <= cx + ring; ++x) {
-            for (int z = cz - ring; z <= cz + ring; ++z) {
-                VisitCell(x, z, out);
+        for (int g = 0; g < kGroups; ++g) {
+            if (!(groups & (1u << g))) {
+                continue;
+            }
+            for (int x = cx - ring; x <= cx + ring; ++x) {
+                for (int z = cz - ring; z <= cz + ring; ++z) {
+                    VisitCell(g, x, z, out);
+                }
             }
         }
         if (cx == ex && cz == ez) {
@@ -276,7 +347,8 @@ void PhysicsWorld::Simulate(float dt) {
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
         bodies_[i]->Integrate(dt);
     }
-    Rebuild();
+    Rebuild(true);
+    simulatedFrame_ = Time::frameCount();
 
     // Trigger contacts now, in registration order of the triggers.
     nextContacts_.clear();
@@ -285,12 +357,19 @@ void PhysicsWorld::Simulate(float dt) {
         if (!trigger->isTrigger) {
             continue;
         }
-        const Bounds tb = trigger->bounds();
-        Candidates(tb, triggerScratch_);
+        const int triggerLayer = trigger->gameObject().layer();
+        const std::uint32_t ignored =
+            triggerLayer >= 0 && triggerLayer < 32 ? ignore_[triggerLayer] : 0u;
+        if (ignored == ~0u) {
+            continue;
+        }
+        const Bounds& tb = trigger->synced_;
+        Candidates(tb, static_cast<std::int32_t>(~ignored), triggerScratch_);
         const Rigidbody* ownBody = nullptr;
         bool ownBodyKnown = false;
         for (Collider* other : triggerScratch_) {
-            if (other == trigger || other->isTrigger) {
+            if (other == trigger || other->isTrigger ||
+                (ignored & (1u << (other->gameObject().layer() & 31)))) {
                 continue;
             }
             Rigidbody* body = other->attachedRigidbody();
@@ -305,10 +384,11 @@ void PhysicsWorld::Simulate(float dt) {
                 continue;
             }
             bool touching = false;
-            if (const auto* sphere = dynamic_cast<const SphereCollider*>(other)) {
-                touching = trigger->OverlapsSphere(sphere->worldCenter(), sphere->worldRadius());
+            if (other->isSphere()) {
+                const auto* sphere = static_cast<const SphereCollider*>(other);
+                touching = trigger->OverlapsSphere(sphere->syncedCenter(), sphere->syncedRadius());
             } else {
-                touching = tb.Intersects(other->bounds());
+                touching = tb.Intersects(other->synced_);
             }
             if (touching) {
                 nextContacts_.push_back({trigger, other});
@@ -316,17 +396,39 @@ void PhysicsWorld::Simulate(float dt) {
         }
     }
 
-    // Exits first (of contacts that ended), then enters (of new ones), each in its order.
+    // Exits first (of contacts that ended), then enters (of new ones), each in the order of
+    // the pair's instance ids; both lists are kept sorted so that comparing them is one walk.
+    const auto before = [](const Contact& a, const Contact& b) {
+        const int at = a.trigger->GetInstanceID(), bt = b.trigger->GetInstanceID();
+        return at != bt ? at < bt : a.other->GetInstanceID() < b.other->GetInstanceID();
+    };
+    std::sort(nextContacts_.begin(), nextContacts_.end(), before);
     events_.clear();
-    for (const Contact& c : contacts_) {
-        if (std::find(nextContacts_.begin(), nextContacts_.end(), c) == nextContacts_.end()) {
-            events_.push_back(c);
+    std::size_t exits = 0;
+    {
+        std::size_t i = 0, j = 0;
+        while (i < contacts_.size()) {
+            if (j == nextContacts_.size() || before(contacts_[i], nextContacts_[j])) {
+                events_.push_back(contacts_[i++]);
+            } else if (before(nextContacts_[j], contacts_[i])) {
+                ++j;
+            } else {
+                ++i;
+                ++j;
+            }
         }
-    }
-    const std::size_t exits = events_.size();
-    for (const Contact& c : nextContacts_) {
-        if (std::find(contacts_.begin(), contacts_.end(), c) == contacts_.end()) {
-            events_.push_back(c);
+        exits = events_.size();
+        i = 0;
+        j = 0;
+        while (j < nextContacts_.size()) {
+            if (i == contacts_.size() || before(nextContacts_[j], contacts_[i])) {
+                events_.push_back(nextContacts_[j++]);
+            } else if (before(contacts_[i], nextContacts_[j])) {
+                ++i;
+            } else {
+                ++i;
+                ++j;
+            }
         }
     }
     contacts_.swap(nextContacts_);
@@ -366,7 +468,7 @@ bool CastNearest(const Vector3& origin, float radius, const Vector3& direction, 
         return false;
     }
     maxDistance = std::min(maxDistance, Physics::kMaxDistance);
-    world.Candidates(origin, dir, maxDistance, radius, world.queryScratch);
+    world.Candidates(origin, dir, maxDistance, radius, mask, world.queryScratch);
     bool found = false;
     float best = maxDistance;
     for (Collider* c : world.queryScratch) {
@@ -439,7 +541,7 @@ int Physics::SphereCastAll(const Vector3& origin, float radius, const Vector3& d
     }
     radius = std::max(radius, 0.0f);
     maxDistance = std::min(maxDistance, kMaxDistance);
-    world.Candidates(origin, dir, maxDistance, radius, world.queryScratch);
+    world.Candidates(origin, dir, maxDistance, radius, layerMask, world.queryScratch);
     for (Collider* c : world.queryScratch) {
         if (!Usable(c, layerMask, triggers)) {
             continue;
@@ -450,16 +552,23 @@ int Physics::SphereCastAll(const Vector3& origin, float radius, const Vector3& d
             hits.push_back(RaycastHit{c, point, normal, distance});
         }
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-        return a.distance < b.distance;
-    });
+    // Nearest first, ties in walk order; an insertion sort needs no buffer (hits are few).
+    for (std::size_t i = 1; i < hits.size(); ++i) {
+        const RaycastHit hit = hits[i];
+        std::size_t j = i;
+        while (j > 0 && hits[j - 1].distance > hit.distance) {
+            hits[j] = hits[j - 1];
+            --j;
+        }
+        hits[j] = hit;
+    }
     return static_cast<int>(hits.size());
 }
 
 int Physics::OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
                            std::int32_t layerMask, QueryTriggerInteraction triggers) {
     PhysicsWorld& world = PhysicsWorld::Get();
-    world.Candidates(Bounds{center, {radius, radius, radius}}, world.queryScratch);
+    world.Candidates(Bounds{center, {radius, radius, radius}}, layerMask, world.queryScratch);
     out.clear();
     for (Collider* c : world.queryScratch) {
         if (Usable(c, layerMask, triggers) && c->OverlapsSphere(center, radius)) {
@@ -479,6 +588,14 @@ void Physics::Simulate(float dt) {
 
 void Physics::SyncTransforms() {
     PhysicsWorld::Get().Rebuild();
+}
+
+void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    PhysicsWorld::Get().IgnoreLayerCollision(layer1, layer2, ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
+    return PhysicsWorld::Get().GetIgnoreLayerCollision(layer1, layer2);
 }
 
 int Physics::colliderCount() {

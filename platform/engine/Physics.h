@@ -13,9 +13,13 @@ class Collider;
 
 // Queries against the enabled colliders of active objects, through a uniform grid over the
 // ground plane (x, z): a query tests only the colliders of the cells it crosses, so its cost
-// does not grow with the number of far-away colliders. The grid follows the colliders once per
-// step (Simulate) and whenever colliders were added or removed; call SyncTransforms after
-// teleporting colliders within a step.
+// does not grow with the number of far-away colliders; characters (layers "NPC", "Projectile",
+// "TargetAim", "Player") are filed apart from the level, so a query for the level's layers never
+// walks through a crowd. Queries see the colliders as they were at the last sync: each step
+// (Simulate) for colliders with a rigid body, when colliders are switched on, and (in scenes
+// that do not simulate) the first query of each frame. Colliders without a rigid body count as
+// static while a world simulates: call SyncTransforms after moving them, or after teleporting
+// any collider within a step.
 //
 // Distances are capped at kMaxDistance, which stands for "without limit".
 class Physics {
@@ -55,6 +59,11 @@ public:
     static int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& out,
                              std::int32_t layerMask = LayerMask::Everything,
                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+
+    // Triggers on these two layers do not report each other (queries are not affected). A
+    // process reset clears every setting.
+    static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layer1, int layer2);
 
     // One physics step: rigid bodies move, the grid follows, trigger enter/exit are sent.
     static void Simulate(float dt);

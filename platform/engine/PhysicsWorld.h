@@ -22,17 +22,23 @@ public:
     void Add(Rigidbody& body);
     void Remove(Rigidbody& body);
 
-    // Colliders that may meet a sphere of `radius` swept from `origin` along the unit
-    // `direction` over `maxDistance`, each once, into `out` (cleared first), in the order the
-    // walk meets their cells.
+    // Colliders on the layers of `mask` that may meet a sphere of `radius` swept from `origin`
+    // along the unit `direction` over `maxDistance`, each once, into `out` (cleared first), in
+    // the order the walk meets their cells.
     void Candidates(const Vector3& origin, const Vector3& direction, float maxDistance,
-                    float radius, std::vector<Collider*>& out);
-    // Colliders whose cells overlap `box`, each once.
-    void Candidates(const Bounds& box, std::vector<Collider*>& out);
+                    float radius, std::int32_t mask, std::vector<Collider*>& out);
+    // Colliders on the layers of `mask` whose cells overlap `box`, each once.
+    void Candidates(const Bounds& box, std::int32_t mask, std::vector<Collider*>& out);
+
+    // Changes whenever a rigid body comes or goes (colliders re-find theirs then).
+    unsigned bodyEpoch() const { return bodyEpoch_; }
+    void IgnoreLayerCollision(int a, int b, bool ignore);
+    bool GetIgnoreLayerCollision(int a, int b) const;
 
     // Brings the grid up to date when colliders were added or removed, or on a new frame.
     void EnsureFresh();
-    void Rebuild();
+    // With `movingOnly`, only colliders with a rigid body take their shapes anew.
+    void Rebuild(bool movingOnly = false);
     void Simulate(float dt);
 
     const std::vector<Collider*>& colliders() const { return colliders_; }
@@ -41,13 +47,19 @@ public:
     // Reusable scratch lists for the query front end.
     std::vector<Collider*> queryScratch;
 
+    // Layers whose colliders are filed apart from the level's (characters and what they
+    // carry), so that queries for walls and floors never walk through crowds.
+    static constexpr std::uint32_t kActorLayers = (1u << 13) | (1u << 14) | (1u << 25) | (1u << 27);
+
 private:
+    static constexpr int kGroups = 2;
     PhysicsWorld();
     void Clear();
     void BeginVisit();
-    void VisitCell(int cx, int cz, std::vector<Collider*>& out);
-    void VisitLarge(std::vector<Collider*>& out);
-    std::vector<Collider*>& Bucket(int cx, int cz);
+    void VisitCell(int group, int cx, int cz, std::vector<Collider*>& out);
+    void VisitLarge(std::uint32_t groups, std::vector<Collider*>& out);
+    int BucketIndex(int cx, int cz) const;
+    static std::uint32_t GroupsOf(std::int32_t mask);
 
     struct Contact {
         Collider* trigger;
@@ -57,10 +69,14 @@ private:
 
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
-    // A hashed grid over (x, z); each bucket keeps its capacity between rebuilds.
-    std::vector<std::vector<Collider*>> buckets_;
-    // Colliders too large for the grid, offered to every query.
-    std::vector<Collider*> large_;
+    // A hashed grid over (x, z) per group; each bucket keeps its capacity between rebuilds.
+    std::vector<std::vector<Collider*>> buckets_[kGroups];
+    std::vector<int> usedBuckets_[kGroups];
+    // Colliders too large for the grid, offered to every query of their group.
+    std::vector<Collider*> large_[kGroups];
+    std::uint32_t ignore_[32] = {};
+    unsigned bodyEpoch_ = 0;
+    int simulatedFrame_ = -10;
     bool dirty_ = true;
     bool any_ = false;
     int minCellX_ = 0, maxCellX_ = 0, minCellZ_ = 0, maxCellZ_ = 0;

@@ -21,10 +21,16 @@ Bounds SphereCollider::bounds() const {
     return {worldCenter(), {r, r, r}};
 }
 
+void SphereCollider::SyncShape() {
+    syncedCenter_ = worldCenter();
+    syncedRadius_ = worldRadius();
+    synced_ = {syncedCenter_, {syncedRadius_, syncedRadius_, syncedRadius_}};
+}
+
 Vector3 SphereCollider::ClosestPoint(const Vector3& p) const {
-    const Vector3 c = worldCenter();
+    const Vector3 c = syncedCenter_;
     const Vector3 d = p - c;
-    const float r = worldRadius();
+    const float r = syncedRadius_;
     if (d.sqrMagnitude() <= r * r) {
         return p;
     }
@@ -34,8 +40,8 @@ Vector3 SphereCollider::ClosestPoint(const Vector3& p) const {
 bool SphereCollider::SphereCast(const Vector3& origin, float castRadius, const Vector3& direction,
                                 float maxDistance, float& distance, Vector3& point,
                                 Vector3& normal) const {
-    const Vector3 c = worldCenter();
-    const float r = worldRadius();
+    const Vector3 c = syncedCenter_;
+    const float r = syncedRadius_;
     const float reach = r + castRadius;
     const Vector3 m = origin - c;
     const float cc = m.sqrMagnitude() - reach * reach;
@@ -65,8 +71,8 @@ bool SphereCollider::SphereCast(const Vector3& origin, float castRadius, const V
 }
 
 bool SphereCollider::OverlapsSphere(const Vector3& p, float r) const {
-    const float reach = worldRadius() + r;
-    return (p - worldCenter()).sqrMagnitude() <= reach * reach;
+    const float reach = syncedRadius_ + r;
+    return (p - syncedCenter_).sqrMagnitude() <= reach * reach;
 }
 
 }  // namespace platform::engine

@@ -64,6 +64,12 @@ float FpsWorld::slowMotionUntil() {
 
 void FpsWorld::Awake() {
     instance = this;
+    // Aim targets are for the crosshair's casts only; characters do not trigger each other.
+    using platform::engine::LayerMask;
+    for (int layer = 0; layer < 32; ++layer) {
+        platform::engine::Physics::IgnoreLayerCollision(LayerMask::kTargetAim, layer);
+    }
+    platform::engine::Physics::IgnoreLayerCollision(LayerMask::kNpc, LayerMask::kNpc);
     registry = gameObject().AddComponent<NPCRegistry>();
     enemies = gameObject().AddComponent<EnemyPool>();
     pool = gameObject().AddComponent<ObjectPool>();

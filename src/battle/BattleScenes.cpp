@@ -160,8 +160,7 @@ void BattleScenes::BuildFrom(const BattleLayout& layout) {
 
     // [SECTION] The kit's world first: it steps before anything that reads it.
     GameObject* worldObject = GameObject::Create("FpsWorld");
-    auto* world = worldObject->AddComponent<platform::fpskit::FpsWorld>();
-    world->enemies->Prewarm(kPrewarmedEnemies);
+    worldObject->AddComponent<platform::fpskit::FpsWorld>();
 
     // [SECTION] The level
     GameObject* level = GameObject::Create("Level");

@@ -23,7 +23,6 @@ struct BattleLayout;
 class BattleScenes {
 public:
     static constexpr const char* kWeaponsResource = "Scenes/PlayerWeapons";
-    static constexpr int kPrewarmedEnemies = 12;
 
     // What a built scene hands to the HUD filler.
     struct Parts {

@@ -1,5 +1,6 @@
 #include "battle/GameController.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -192,6 +193,11 @@ void GameController::Start() {
     }
     eachPerEnemy = WavePerEnemyFor(mapName, level);
     hasBoss = level % 5 == 0;
+    // The enemy objects of a full wave are made now, not while the battle runs.
+    if (platform::fpskit::FpsWorld::instance && platform::fpskit::FpsWorld::instance->enemies) {
+        platform::fpskit::FpsWorld::instance->enemies->Prewarm(
+            std::min(enemiesCount, eachPerEnemy) + 1);
+    }
     placed_.clear();
     placed_.reserve(static_cast<std::size_t>(enemiesCount > 0 ? enemiesCount : 0));
     Trace::Record("battle", "start " + mapName + " level " + std::to_string(level) + ": " +
