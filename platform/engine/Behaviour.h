@@ -106,6 +106,10 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyQueued_ = false;
     bool destroyed_ = false;
+    // Position in the engine's behaviour list, so destruction finds it without a search.
+    std::size_t engineSlot_ = 0;
+    // Routines this behaviour owns that are not yet destroyed: one with none is not searched for.
+    int liveRoutines_ = 0;
 };
 
 }  // namespace platform::engine

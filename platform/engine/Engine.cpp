@@ -81,20 +81,23 @@ void Engine::Reset() {
     // Destroy every object as a scene unload would, so behaviours clear what they registered
     // (static instance pointers, listeners). Hooks may create objects; those go too.
     for (int round = 0; round < 8; ++round) {
-        std::vector<GameObject*> roots;
+        // Held weakly: a hook may destroy roots not yet reached.
+        std::vector<ObjectRef<GameObject>> roots;
         for (GameObject* object : objects_) {
             if (object && object->transform().parent() == nullptr) {
-                roots.push_back(object);
+                roots.emplace_back(object);
             }
         }
         if (roots.empty()) {
             break;
         }
-        for (GameObject* root : roots) {
-            if (std::find(objects_.begin(), objects_.end(), root) != objects_.end()) {
-                DestroyObject(*root);
+        ++iterating_;
+        for (const ObjectRef<GameObject>& root : roots) {
+            if (GameObject* alive = root.get()) {
+                DestroyObject(*alive);
             }
         }
+        --iterating_;
         CompactLists();
     }
     for (GameObject* object : objects_) {
@@ -147,6 +150,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
     } else {
         object->sceneHandle_ = buildingScene_ != 0 ? buildingScene_ : activeScene_;
     }
+    object->engineSlot_ = objects_.size();
     objects_.push_back(object);
     return object;
 }
@@ -155,6 +159,7 @@ void Engine::Attach(GameObject& owner, std::unique_ptr<Behaviour> component) {
     Behaviour& b = *component;
     b.gameObject_ = &owner;
     owner.components_.push_back(std::move(component));
+    b.engineSlot_ = behaviours_.size();
     behaviours_.push_back(&b);
     if (!owner.activeInHierarchy()) {
         return;
@@ -344,6 +349,13 @@ void Engine::DestroyNow(Object* target) {
     }
 }
 
+void Engine::ForgetBehaviour(Behaviour& b) {
+    if (b.engineSlot_ < behaviours_.size() && behaviours_[b.engineSlot_] == &b) {
+        behaviours_[b.engineSlot_] = nullptr;
+        listsNeedCompaction_ = true;
+    }
+}
+
 void Engine::DestroyBehaviour(Behaviour& b) {
     if (b.destroyed_) {
         return;
@@ -354,13 +366,7 @@ void Engine::DestroyBehaviour(Behaviour& b) {
         Guarded([&] { b.OnDestroy(); });
     }
     StopAllRoutinesOf(&b);
-    for (auto& slot : behaviours_) {
-        if (slot == &b) {
-            slot = nullptr;
-            listsNeedCompaction_ = true;
-            break;
-        }
-    }
+    ForgetBehaviour(b);
     b.MarkDestroyed();
     auto& components = b.gameObject_->components_;
     auto it = std::find_if(components.begin(), components.end(),
@@ -415,15 +421,11 @@ void Engine::DestroyObject(GameObject& root) {
     }
     for (GameObject* node : subtree) {
         for (const auto& component : node->components_) {
-            auto it = std::find(behaviours_.begin(), behaviours_.end(), component.get());
-            if (it != behaviours_.end()) {
-                *it = nullptr;
-            }
+            ForgetBehaviour(*component);
             component->MarkDestroyed();
         }
-        auto it = std::find(objects_.begin(), objects_.end(), node);
-        if (it != objects_.end()) {
-            *it = nullptr;
+        if (node->engineSlot_ < objects_.size() && objects_[node->engineSlot_] == node) {
+            objects_[node->engineSlot_] = nullptr;
         }
         node->MarkDestroyed();
     }
@@ -449,6 +451,8 @@ void Engine::ProcessDestroyQueue() {
             ++it;
         }
     }
+    // The lists are compacted once after the whole batch, not after every object.
+    ++iterating_;
     while (!destroyQueue_.empty()) {
         destroyBatch_.swap(destroyQueue_);
         for (auto& ref : destroyBatch_) {
@@ -458,15 +462,29 @@ void Engine::ProcessDestroyQueue() {
         }
         destroyBatch_.clear();
     }
+    --iterating_;
 }
 
 void Engine::CompactLists() {
     if (!listsNeedCompaction_) {
         return;
     }
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr),
-                      behaviours_.end());
+    std::size_t kept = 0;
+    for (GameObject* object : objects_) {
+        if (object != nullptr) {
+            object->engineSlot_ = kept;
+            objects_[kept++] = object;
+        }
+    }
+    objects_.resize(kept);
+    kept = 0;
+    for (Behaviour* b : behaviours_) {
+        if (b != nullptr) {
+            b->engineSlot_ = kept;
+            behaviours_[kept++] = b;
+        }
+    }
+    behaviours_.resize(kept);
     listsNeedCompaction_ = false;
 }
 
@@ -495,6 +513,9 @@ RoutineHandle Engine::StartRoutine(Behaviour* owner, Routine routine, RoutineKin
     slot.kind = kind;
     slot.name = std::string(name);
     routines_.push_back(std::move(slot));
+    if (owner != nullptr) {
+        ++owner->liveRoutines_;
+    }
     ++routinePassDepth_;
     ResumeSlot(routines_.size() - 1);
     --routinePassDepth_;
@@ -531,6 +552,9 @@ void Engine::StopSlot(std::size_t index) {
         return;  // a routine that stops itself is destroyed once it suspends
     }
     routinesNeedCompaction_ = true;
+    if (slot.owner != nullptr) {
+        --slot.owner->liveRoutines_;
+    }
     // Destroying the frame runs destructors that may start or stop routines: touch no slot
     // reference afterwards.
     std::exchange(slot.handle, {}).destroy();
@@ -561,9 +585,18 @@ void Engine::StopRoutines(const Behaviour* owner, RoutineKind kind, const std::s
 }
 
 void Engine::StopAllRoutinesOf(const Behaviour* owner) {
+    if (owner != nullptr && owner->liveRoutines_ == 0) {
+        return;
+    }
     for (std::size_t i = 0; i < routines_.size(); ++i) {
         if (routines_[i].owner == owner && !routines_[i].stopped) {
             StopSlot(i);
+            // A routine stopping its own owner is destroyed only once it suspends, after the
+            // owner may be gone: it no longer counts for, or points at, the owner.
+            if (owner != nullptr && routines_[i].handle && routines_[i].owner == owner) {
+                --routines_[i].owner->liveRoutines_;
+                routines_[i].owner = nullptr;
+            }
         }
     }
 }

@@ -140,6 +140,8 @@ private:
     void DoDisable(Behaviour& b);
     void Propagate(GameObject& object, bool nowActive);
     void DestroyBehaviour(Behaviour& b);
+    // Takes a behaviour out of the frame's list (its slot goes null until the next compaction).
+    void ForgetBehaviour(Behaviour& b);
     void DestroyObject(GameObject& object);
     void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) const;
 

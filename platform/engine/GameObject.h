@@ -178,6 +178,8 @@ private:
     bool destroyQueued_ = false;
     bool destroying_ = false;
     int sceneHandle_ = 0;
+    // Position in the engine's object list, so destruction finds it without a search.
+    std::size_t engineSlot_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Behaviour>> components_;
 };

@@ -1,4 +1,6 @@
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/ObjectRef.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/Time.h"
 
 namespace {
@@ -220,6 +223,78 @@ TEST_F(LifecycleTest, FixedUpdateStepsFollowScaledTime) {
     FrameLoop::Step(60);
     EXPECT_EQ(r->fixedUpdates, 50);
     EXPECT_EQ(r->updates, 120);
+}
+
+}  // namespace
+
+namespace {
+
+struct Counter : platform::engine::Behaviour {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+// Its OnDestroy destroys another object and makes a new one, inside the same batch.
+struct Chain : platform::engine::Behaviour {
+    GameObject* next = nullptr;
+    Counter** made = nullptr;
+    void OnDestroy() override {
+        Destroy(next);
+        *made = GameObject::Create("made in OnDestroy")->AddComponent<Counter>();
+    }
+};
+
+platform::engine::Routine DestroyOwnObjectThenWait(Behaviour* self) {
+    Behaviour::Destroy(&self->gameObject());
+    co_await platform::engine::NextFrame{};
+}
+
+struct SelfDestroyer : Behaviour {
+    void Start() override { StartRoutine(DestroyOwnObjectThenWait(this)); }
+};
+
+TEST_F(LifecycleTest, ABigBatchOfDestroysLeavesExactlyTheOthersRunning) {
+    // Objects destroyed whole, behaviours destroyed alone, a hook that destroys and creates
+    // inside the batch, and a routine that destroys its own object: afterwards every survivor
+    // (and only they) still updates, in its place in the frame.
+    std::vector<GameObject*> objects;
+    std::vector<Counter*> counters;
+    for (int i = 0; i < 300; ++i) {
+        objects.push_back(GameObject::Create("o" + std::to_string(i)));
+        counters.push_back(objects.back()->AddComponent<Counter>());
+    }
+    Counter* made = nullptr;
+    auto* chain = objects[9]->AddComponent<Chain>();
+    chain->next = objects[11];
+    chain->made = &made;
+    GameObject::Create("self")->AddComponent<SelfDestroyer>();
+    FrameLoop::Step();
+
+    for (int i = 0; i < 300; i += 3) {
+        Behaviour::Destroy(objects[static_cast<std::size_t>(i)]);  // 0, 3, ..., 297 (and 11)
+    }
+    Behaviour::Destroy(counters[1]);  // the behaviour alone; its object stays
+    FrameLoop::Step();
+    ASSERT_NE(made, nullptr);
+    for (Counter* c : counters) {
+        c->updates = 0;
+    }
+    FrameLoop::Step(2);
+    EXPECT_EQ(made->updates, 2);
+    EXPECT_EQ(objects[1]->GetComponent<Counter>(), nullptr);
+    EXPECT_TRUE(objects[1]->IsAlive());
+    int survivors = 0;
+    for (int i = 0; i < 300; ++i) {
+        const bool gone = i % 3 == 0 || i == 11 || i == 1;
+        if (!gone) {
+            ++survivors;
+            EXPECT_EQ(counters[static_cast<std::size_t>(i)]->updates, 2) << i;
+        }
+    }
+    EXPECT_EQ(survivors, 300 - 100 - 2);
+    EXPECT_EQ(platform::engine::Object::FindObjectsOfType<Counter>().size(),
+              static_cast<std::size_t>(survivors) + 1);
+    EXPECT_TRUE(platform::engine::Object::FindObjectsOfType<SelfDestroyer>(true).empty());
 }
 
 }  // namespace
