@@ -9,6 +9,7 @@
 #include "online/BackendManager.h"
 #include "save/ArchiveData.h"
 #include "save/GameConst.h"
+#include "ui/generated/Common/UI_AdIcon.h"
 #include "ui/generated/Common/UI_Btn_Back.h"
 #include "ui/generated/Common/UI_TOP.h"
 #include "ui/generated/Mapbig/UI_Ad_Map.h"
@@ -20,6 +21,7 @@
 #include "ui/generated/Mapbig/UI_Map3.h"
 #include "ui/generated/Mapbig/UI_Map4.h"
 #include "ui/generated/Mapbig/UI_Mapmiddle.h"
+#include "ui/screens/AdsPromotionMeditor.h"
 
 #include "platform/engine/Trace.h"
 #include "platform/uikit/Controller.h"
@@ -83,6 +85,8 @@ TEST_F(MapBigTest, MapsOpenAtTwentyFortyAndSixtyLevelsReachedBeforeThem) {
         EXPECT_EQ(UnlockButtons(m),
                   (std::vector<bool>{c.pages[1] == 1, c.pages[2] == 1, c.pages[3] == 1}));
         EXPECT_EQ(m.topView().m_Top_Text->text(), "MAP");
+        EXPECT_NE(m.topView().m_Btn_Adicon->gameObject()->GetComponent<AdsPromotionMeditor>(),
+                  nullptr);
     }
 }
 

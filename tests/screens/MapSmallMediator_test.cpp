@@ -10,6 +10,7 @@
 #include "save/GameConst.h"
 #include "ui/framework/FGUILoadingView.h"
 #include "ui/framework/LoadingView.h"
+#include "ui/generated/Common/UI_AdIcon.h"
 #include "ui/generated/Common/UI_Btn_Back.h"
 #include "ui/generated/Common/UI_TOP.h"
 #include "ui/generated/Mapsmall/UI_Arrow.h"
@@ -17,6 +18,7 @@
 #include "ui/generated/Mapsmall/UI_Mapmiddle.h"
 #include "ui/generated/Mapsmall/UI_Mapsmall.h"
 #include "ui/generated/Mapsmall/UI_nav_level.h"
+#include "ui/screens/AdsPromotionMeditor.h"
 #include "ui/screens/MapBigMediator.h"
 
 #include "platform/engine/SceneManager.h"
@@ -75,6 +77,12 @@ TEST_F(MapSmallTest, ANewPlayerSeesLevelOneSelectedAndTheRestLocked) {
     // Map 2 is locked for a new player: its tab shows the locked page.
     EXPECT_EQ(m.view().m_Nav_level1->m_c1->selectedIndex(), 0);
     EXPECT_EQ(m.view().m_Nav_level2->m_c1->selectedIndex(), 1);
+    // Both promotion icons run the promotion behaviour.
+    for (platform::uikit::Component* icon :
+         {static_cast<platform::uikit::Component*>(m.topView().m_Btn_Adicon),
+          m.view().m_Btn_Adicon1}) {
+        EXPECT_NE(icon->gameObject()->GetComponent<AdsPromotionMeditor>(), nullptr);
+    }
 }
 
 TEST_F(MapSmallTest, AReachedLevelOfTwentyFiveOpensPageTwoWithItSelected) {

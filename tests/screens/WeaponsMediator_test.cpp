@@ -9,11 +9,13 @@
 #include "battle/GameManager.h"
 #include "save/ArchiveData.h"
 #include "save/WeaponManager.h"
+#include "ui/generated/Common/UI_AdIcon.h"
 #include "ui/generated/Common/UI_Btn_Back.h"
 #include "ui/generated/Common/UI_Gold.h"
 #include "ui/generated/Common/UI_TOP.h"
 #include "ui/generated/Weapons/UI_Btn_Weapons.h"
 #include "ui/generated/Weapons/UI_Weapons.h"
+#include "ui/screens/AdsPromotionMeditor.h"
 
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Time.h"
@@ -82,6 +84,7 @@ TEST_F(WeaponsTest, TheListSkipsEntryOneAndOpensOnTheEquippedWeapon) {
     EXPECT_EQ(Entry(m, 0).m_Weapons->url(), catalogue[0].shopGunSprite);
     EXPECT_EQ(m.topView().m_Top_Text->text(), "WEAPONS");
     EXPECT_EQ(Coins(m), "120");
+    EXPECT_NE(m.topView().m_Btn_Adicon->gameObject()->GetComponent<AdsPromotionMeditor>(), nullptr);
 
     // A fresh profile has the first weapon equipped.
     EXPECT_EQ(ArchiveData::GetInstance().GetFirstWeaponIndex(), catalogue[0].id);

@@ -23,6 +23,7 @@
 #include "ui/generated/Mapbig/UI_Map4.h"
 #include "ui/generated/Mapbig/UI_Mapbig.h"
 #include "ui/generated/Mapbig/UI_Mapmiddle.h"
+#include "ui/screens/AdsPromotionMeditor.h"
 
 #include "platform/uikit/Controller.h"
 #include "platform/uikit/List.h"
@@ -123,6 +124,10 @@ platform::uikit::Button* MapBigMediator::UnlockButton(int mapIndex) {
 
 FGUIMediator::Animations MapBigMediator::GetShowAnimation() {
     return {view().m_t0};
+}
+
+void MapBigMediator::OnInit() {
+    AdsPromotionMeditor::AttachTo(topView().m_Btn_Adicon);
 }
 
 void MapBigMediator::OnShow() {

@@ -34,6 +34,7 @@ public:
     // The maps component, the first child of the map list.
     Mapbig::UI_Mapmiddle& maps();
 
+    void OnInit() override;
     void OnShow() override;
     Animations GetShowAnimation() override;
     void Update() override;

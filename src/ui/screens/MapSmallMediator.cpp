@@ -9,6 +9,7 @@
 #include "ui/framework/GUIManager.h"
 #include "ui/framework/LoadingView.h"
 #include "ui/framework/UINames.h"
+#include "ui/generated/Common/UI_AdIcon.h"
 #include "ui/generated/Common/UI_Btn_Back.h"
 #include "ui/generated/Common/UI_TOP.h"
 #include "ui/generated/Mapsmall/UI_Arrow.h"
@@ -16,6 +17,7 @@
 #include "ui/generated/Mapsmall/UI_Mapmiddle.h"
 #include "ui/generated/Mapsmall/UI_Mapsmall.h"
 #include "ui/generated/Mapsmall/UI_nav_level.h"
+#include "ui/screens/AdsPromotionMeditor.h"
 #include "ui/screens/MapBigMediator.h"
 
 #include "platform/assets/AssetStore.h"
@@ -77,6 +79,8 @@ FGUIMediator::Animations MapSmallMediator::GetShowAnimation() {
 }
 
 void MapSmallMediator::OnInit() {
+    AdsPromotionMeditor::AttachTo(topView().m_Btn_Adicon);
+    AdsPromotionMeditor::AttachTo(view().m_Btn_Adicon1);
     effect_ = platform::assets::AssetStore::InstantiateAsync(kEffectAddress, &gameObject());
     platform::engine::ObjectRef<MapSmallMediator> self(this);
     effect_.OnCompleted([self](const platform::assets::AsyncOperationHandle& handle) {

@@ -11,11 +11,13 @@
 #include "ui/framework/GUIManager.h"
 #include "ui/framework/NoticeManager.h"
 #include "ui/framework/UINames.h"
+#include "ui/generated/Common/UI_AdIcon.h"
 #include "ui/generated/Common/UI_Btn_Back.h"
 #include "ui/generated/Common/UI_Gold.h"
 #include "ui/generated/Common/UI_TOP.h"
 #include "ui/generated/Weapons/UI_Btn_Weapons.h"
 #include "ui/generated/Weapons/UI_Weapons.h"
+#include "ui/screens/AdsPromotionMeditor.h"
 
 #include "platform/assets/AssetStore.h"
 #include "platform/engine/Debug.h"
@@ -124,6 +126,7 @@ void WeaponsMediator::OnInit() {
         platform::engine::Debug::LogError("the weapons screen has no weapon catalogue to show");
     }
     wrapper = view().m_Weapons1;
+    AdsPromotionMeditor::AttachTo(topView().m_Btn_Adicon);
     auto effect = platform::assets::AssetStore::InstantiateAsync(kEffectAddress, &gameObject());
     platform::engine::ObjectRef<WeaponsMediator> self(this);
     effect.OnCompleted([self](const platform::assets::AsyncOperationHandle& handle) {
