@@ -65,6 +65,26 @@ private:
     ScenarioRunner runner_;
 };
 
+// Scene loads counted while a session runs: a reloaded battle scene may make its controller at
+// the address the last one had, so a new battle is told by its load, not by its pointer.
+int sceneLoads = 0;
+
+void CountSceneLoad(platform::engine::Scene, platform::engine::LoadSceneMode) {
+    ++sceneLoads;
+}
+
+// Counts scene loads for as long as it lives.
+class SceneLoadCounter {
+public:
+    SceneLoadCounter() {
+        sceneLoads = 0;
+        platform::engine::SceneManager::sceneLoaded().Add(&CountSceneLoad);
+    }
+    ~SceneLoadCounter() { platform::engine::SceneManager::sceneLoaded().Remove(&CountSceneLoad); }
+    SceneLoadCounter(const SceneLoadCounter&) = delete;
+    SceneLoadCounter& operator=(const SceneLoadCounter&) = delete;
+};
+
 bool BattleRunning() {
     const GameController* battle = GameController::instance;
     return battle != nullptr && battle->CurState() == GameController::GameStatu::INGAME;
@@ -147,10 +167,16 @@ void LeaveSettlement(Player& player, bool last) {
         return;
     }
     // The next level after a win, the same one after a loss, straight from the settlement.
-    const GameController* ended = GameController::instance;
+    const int loadsBefore = sceneLoads;
     player.Do("tap 0/Settlement/Btn_H");
     player.Until(
-        60.0, [ended] { return GameController::instance != ended && BattleRunning(); },
+        60.0,
+        [loadsBefore] {
+            return sceneLoads > loadsBefore &&
+                   platform::engine::SceneManager::GetActiveScene().name() ==
+                       GameConst::GetInstance().GetSceneName() &&
+                   BattleRunning();
+        },
         "the next battle to start");
 }
 
@@ -183,6 +209,7 @@ void WriteCsv(const std::filesystem::path& file, const std::vector<BattleRun::Re
 Autoplay::Summary Autoplay::Play(const Options& options, std::ostream& out) {
     std::ostringstream scriptOutput;
     Player player(scriptOutput);
+    const SceneLoadCounter counter;
     Summary summary;
     const bool progress = ::isatty(STDERR_FILENO) != 0;
     for (int i = 0; i < options.battles; ++i) {
