@@ -12,6 +12,7 @@
 #include "battle/BattleKitLink.h"
 #include "battle/BattleRun.h"
 #include "battle/GameManager.h"
+#include "core/events/Events.h"
 #include "save/ArchiveData.h"
 #include "save/GameConst.h"
 #include "tests/battle/BattleTestSupport.h"
@@ -470,6 +471,41 @@ TEST_F(GameControllerTest, RatingPromptComesTwoSecondsAfterEveryFourthShownAdver
     once->playTimes = 0;
     c.GameEndAdsDeal();
     EXPECT_EQ(once->playTimes, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// [SECTION] The battle manager and the doubled reward
+
+TEST_F(GameControllerTest, ShopButtonFreezesTheBattleAndLeavingTheSceneClearsTheEndFlag) {
+    MiniBattle battle("ChooseMapBtn1", 1, {"P1"});
+    battle.manager->OnClickBuyBtn();
+    EXPECT_EQ(platform::engine::Time::timeScale(), 0.0f);
+    EXPECT_EQ(battle.screens->opened, (std::vector<std::string>{UINames::WEAPON_UI.key}));
+    battle.manager->ShowWeaponChooseInGame(true);  // no chooser in this scene: only the flag
+    EXPECT_TRUE(battle.manager->isShowWeaponChoosePlane);
+    GameConst::GetInstance().isGameEnd = true;
+    GameObject::Destroy(&battle.manager->gameObject());
+    FrameLoop::Step(1);
+    EXPECT_FALSE(GameConst::GetInstance().isGameEnd);
+    EXPECT_EQ(GameManager::Instance, nullptr);
+}
+
+TEST_F(GameControllerTest, RewardVideoDoublesOnlyWhenItPaysAndTheSignalNeedsALoadedVideo) {
+    MiniBattle battle("ChooseMapBtn1", 1, {"P1"});
+    GameController& c = *battle.controller;
+    c.reward = 400;
+    platform::tween::SignalDispatcher::Raise(Events::DOUBLEREWARD);  // no video: nothing
+    EXPECT_EQ(c.reward, 400);
+    c.OnVedioComplete(false);
+    EXPECT_EQ(c.reward, 400);
+    c.OnVedioComplete(true);
+    EXPECT_EQ(c.reward, 800);
+    EXPECT_TRUE(platform::tween::SignalDispatcher::HasSubscribers(Events::DOUBLEREWARD));
+    c.gameObject().SetActive(false);
+    EXPECT_FALSE(platform::tween::SignalDispatcher::HasSubscribers(Events::DOUBLEREWARD));
 }
 
 }  // namespace
