@@ -241,9 +241,20 @@ void PromotionGameManager::ApplyJsonData(bool isHighlyPromotion,
     if (!isHighlyPromotion) {
         return;  // only the highly recommended list is kept
     }
+    const std::string text = ToAscii(contentMessage);
+    std::vector<Entry> entries;
+    std::string error;
+    if (!ParseFeed(text, entries, error)) {
+        // The cached text stays as it was, so a bad answer costs nothing once it is replaced.
+        CancelInvoke("LoadAndCheckLocalJsonTxt");
+        _highlyPromotionGameList.clear();
+        needUpdateHighlyPromotionInfo.clear();
+        Debug::LogError("promotion feed refused, left empty: " + error);
+        return;
+    }
     try {
         FileSystem::CreateDirectories(targetFilePath);
-        FileSystem::WriteAllTextAtomic(FeedFilePath(), ToAscii(contentMessage));
+        FileSystem::WriteAllTextAtomic(FeedFilePath(), text);
     } catch (const std::exception& e) {
         Debug::LogError(std::string("promotion feed not stored: ") + e.what());
     }

@@ -57,7 +57,8 @@ public:
     void OnDestroy() override;
 
     // [SECTION] Feed text (IPromotionFeed)
-    // Stores the text (as 7-bit ASCII) in the cache file, then reloads the feed from it.
+    // Stores the text (as 7-bit ASCII) in the cache file, then reloads the feed from it. A text
+    // without the feed's form empties the feed and leaves the cache file as it was.
     void ApplyJsonData(bool isHighlyPromotion, const std::string& contentMessage) override;
     void LoadFromLocalJsonData() override;
     // Reloads the shipped pictures and the feed from the cache file (or the built-in text).

@@ -286,6 +286,23 @@ TEST_F(PromotionTest, AMalformedFeedLeavesItEmptyAndIsLogged) {
     }
 }
 
+TEST_F(PromotionTest, AMalformedTextAppliedKeepsTheCachedOne) {
+    BuiltInFeed(Feed({}));
+    const std::string good = Feed({Entry("Sky", "sky.png", "com.maker.sky")});
+    Write(kFeedFile, good);
+    auto& feed = Make();
+    feed.LoadFromLocalJsonData();
+    ASSERT_EQ(feed.HighlyPromotionGameInfoList().size(), 1u);
+    platform::engine::LogCapture log;
+    feed.ApplyJsonData(true, R"({"AdContent": "oops"})");
+    FrameLoop::RunFor(0.1);
+    EXPECT_TRUE(feed.HighlyPromotionGameInfoList().empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "promotion feed refused, left empty: "));
+    EXPECT_EQ(Read(kFeedFile), good);
+    feed.LoadFromLocalJsonData();
+    EXPECT_EQ(feed.HighlyPromotionGameInfoList().size(), 1u);
+}
+
 TEST_F(PromotionTest, EntriesMayBeTextsAndWeightsMayBeDecimalText) {
     const std::string quoted =
         R"("{\"GameName\": \"Sky\", \"GameTextureName\": \"sky.png\", \"GamePackageId\": \"com.maker.sky\", \"DisplayWeight\": \"12\"}")";
