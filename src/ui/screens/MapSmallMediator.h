@@ -48,6 +48,8 @@ public:
     // The reached level of the map on screen.
     int mapIndex = 1;
     int currentSelectLevel = 1;
+    // Set by the settlement when its try-out video has paid (while this screen exists).
+    bool isHasReward = false;
     Mapsmall::UI_Mapsmall* _view = nullptr;
 
 private:
