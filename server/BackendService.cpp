@@ -126,10 +126,15 @@ long long BackendService::Now() const {
     return options_.nowMillis();
 }
 
-std::string BackendService::RandomHex(std::size_t bytes) {
-    std::vector<std::uint8_t> data(bytes);
-    options_.randomBytes(data.data(), data.size());
-    return Hex(data.data(), data.size());
+std::string BackendService::UniqueHex(std::size_t bytes, std::int64_t counter,
+                                      const std::string& customId) {
+    std::vector<std::uint8_t> random(16);
+    options_.randomBytes(random.data(), random.size());
+    std::string material(reinterpret_cast<const char*>(random.data()), random.size());
+    material += std::to_string(counter) + '\n' + customId;
+    const std::string digest = TicketHash(material);
+    return Hex(reinterpret_cast<const std::uint8_t*>(digest.data()),
+               std::min(bytes, digest.size()));
 }
 
 // [SECTION] Sessions
@@ -187,6 +192,12 @@ ServiceResult<LoginWithCustomIdResult> BackendService::LoginWithCustomId(
     }
     const long long now = Now();
     Transaction transaction(db_);
+    Statement count(db_,
+                    "INSERT INTO counters (name, value) VALUES ('logins', 1) ON CONFLICT (name) "
+                    "DO UPDATE SET value = value + 1 RETURNING value");
+    count.Step();
+    const std::int64_t login = count.Int(0);
+    count.Reset();
     LoginWithCustomIdResult result;
     std::int64_t player = 0;
     {
@@ -203,7 +214,7 @@ ServiceResult<LoginWithCustomIdResult> BackendService::LoginWithCustomId(
         }
         // 64 random bits; a clash (practically never) draws again.
         for (int attempt = 0; attempt < 8 && player == 0; ++attempt) {
-            const std::string publicId = RandomHex(8);
+            const std::string publicId = UniqueHex(8, login, request.customId);
             Statement taken(db_, "SELECT 1 FROM players WHERE public_id = ?");
             if (taken.Bind(1, publicId).Step()) {
                 continue;
@@ -229,7 +240,7 @@ ServiceResult<LoginWithCustomIdResult> BackendService::LoginWithCustomId(
     // A seeded generator (the deterministic mode) can repeat a ticket of an earlier run.
     std::string hash;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        result.sessionTicket = RandomHex(16);
+        result.sessionTicket = UniqueHex(16, login, request.customId);
         hash = TicketHash(result.sessionTicket);
         Statement taken(db_, "SELECT 1 FROM sessions WHERE ticket_hash = ?");
         if (!taken.BindBlob(1, hash.data(), hash.size()).Step()) {

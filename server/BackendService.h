@@ -123,7 +123,10 @@ private:
     };
 
     long long Now() const;
-    std::string RandomHex(std::size_t bytes);
+    // `bytes` bytes of hex: random bytes mixed with what makes this draw unique in the
+    // database (a login counter and the custom id), so a seeded generator that repeats its
+    // sequence on every run still gives new ids.
+    std::string UniqueHex(std::size_t bytes, std::int64_t counter, const std::string& customId);
     ServiceResult<Caller> Authenticate(const std::string& ticket);
     std::optional<PlayerRow> PlayerById(std::int64_t id);
     std::optional<PlayerRow> PlayerByPublicId(const std::string& publicId);

@@ -56,6 +56,10 @@ CREATE TABLE content (key TEXT PRIMARY KEY, bytes BLOB NOT NULL) WITHOUT ROWID;
     R"sql(
 CREATE INDEX sessions_player ON sessions(player, expires);
 )sql",
+    // Version 3: a login counter, so ids drawn from a seeded generator never repeat.
+    R"sql(
+CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
+)sql",
 }};
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "hosts/headless/HeadlessHost.h"
 #include "hosts/headless/HostOptions.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/InProcessTransport.h"
 
 // A fresh folder under the temporary folder, removed with its contents at the end.
 class TempProfile {
@@ -39,9 +41,19 @@ protected:
     void SetUp() override {
         options.profile = profile.path();
         options.assets = WAVESHOT_ASSET_DIR;
+        // The backend's database too stays in the temporary folder.
+        options.service = profile.path() / "service.db";
         headless::HeadlessHost::Start(options);
+        if (auto* transport = dynamic_cast<platform::backend::InProcessTransport*>(
+                platform::backend::BackendClient::Instance().transport())) {
+            transport->SetOffline(!backendOnline);
+        }
         ASSERT_TRUE(headless::HeadlessHost::RunToHall(options.hallTimeout));
     }
+
+    // The backend is reachable, as in `waveshot run`; a test that wants an offline run clears
+    // this in its constructor.
+    bool backendOnline = true;
 
     TempProfile profile;
     headless::HostOptions options;

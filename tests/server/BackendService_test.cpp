@@ -1,6 +1,8 @@
 #include "server/BackendService.h"
 
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -452,6 +454,52 @@ TEST_F(ServiceFileTest, ABoardSeesWritesMadeThroughAnotherConnection) {
     auto board = first.GetLeaderboard(a.sessionTicket, {kKills, 0, 10, {}}).value().leaderboard;
     ASSERT_EQ(board.size(), 2u);
     EXPECT_EQ(board[0].playerId, b.playerId);
+}
+
+TEST_F(ServiceFileTest, SeededRunsOverOneDatabaseNeverRepeatTicketsOrPlayerIds) {
+    // Every run of the deterministic mode starts the generator from the same seed.
+    auto seeded = [] {
+        server::ServiceOptions options;
+        auto state = std::make_shared<std::uint32_t>(99);
+        options.randomBytes = [state](std::uint8_t* data, std::size_t size) {
+            for (std::size_t i = 0; i < size; ++i) {
+                *state = *state * 1664525u + 1013904223u;
+                data[i] = static_cast<std::uint8_t>(*state >> 24);
+            }
+        };
+        return options;
+    };
+    std::set<std::string> tickets;
+    std::set<std::string> players;
+    for (int run = 0; run < 20; ++run) {
+        BackendService service(Path(), seeded());
+        for (const std::string& device :
+             std::vector<std::string>{"same-device", "device-" + std::to_string(run)}) {
+            auto login = service.LoginWithCustomId({device, true});
+            ASSERT_TRUE(login.ok()) << run << ": " << login.error().message;
+            EXPECT_TRUE(tickets.insert(login.value().sessionTicket).second) << run;
+            players.insert(login.value().playerId);
+            EXPECT_TRUE(service.GetTitleData(login.value().sessionTicket, {}).ok());
+        }
+    }
+    EXPECT_EQ(players.size(), 21u);
+}
+
+TEST_F(ServiceFileTest, AnOlderSchemaIsMigratedKeepingItsData) {
+    {
+        BackendService service(Path());
+        ASSERT_TRUE(service.LoginWithCustomId({"device", true}).ok());
+    }
+    {
+        // Back to what version 1 had.
+        server::Database db(Path());
+        db.Exec("DROP INDEX sessions_player; DROP TABLE counters; PRAGMA user_version=1");
+    }
+    BackendService migrated(Path());
+    EXPECT_EQ(migrated.database().SchemaVersion(), server::Database::kSchemaVersion);
+    auto login = migrated.LoginWithCustomId({"device", false});
+    ASSERT_TRUE(login.ok());
+    EXPECT_FALSE(login.value().newlyCreated);
 }
 
 TEST_F(ServiceFileTest, ADatabaseWithANewerSchemaIsRefusedUntouched) {
