@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,8 +75,12 @@ void SetUpOnce() {
         DictManager::AddConfig("HeadIconInfo", HeadIconTable());
         auto* manager =
             platform::engine::GameObject::Create("Weapons")->AddComponent<WeaponManager>();
-        if (!manager->LoadCatalogue(kCatalogue) || manager->weapons.size() != kCatalogueSize) {
-            __builtin_trap();
+        std::string error;
+        if (!WeaponManager::ParseCatalogue(kCatalogue, manager->weapons, error) ||
+            manager->weapons.size() != kCatalogueSize) {
+            std::fprintf(stderr, "cloud_record_fuzz: the test catalogue does not load: %s\n",
+                         error.c_str());
+            std::abort();
         }
         static Backend backend;
         IPlayerDataBackend::SetCurrent(&backend);
