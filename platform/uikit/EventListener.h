@@ -44,7 +44,15 @@ public:
         Clear();
         Add(std::move(callback));
     }
-    void Clear() { entries_.reset(); }
+    // Keeps the entry vector when nobody shares it, so a screen that sets its listeners again
+    // each time it shows allocates nothing.
+    void Clear() {
+        if (entries_ && entries_.use_count() == 1) {
+            std::const_pointer_cast<std::vector<Entry>>(entries_)->clear();
+        } else {
+            entries_.reset();
+        }
+    }
     bool Contains(const Callback& callback) const {
         return entries_ && FindLast([&](const Entry& e) { return e.full && e.full == callback; });
     }
