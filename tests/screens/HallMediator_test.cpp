@@ -282,6 +282,15 @@ TEST_F(HallTest, ShowsThePlayersNameStocksAndHeadIcon) {
     EXPECT_EQ(hall.topView().m_Halltopicon->m_Btn_Grade->m_Grade_Text->text(), "7");
     const std::string icon = hall.topView().m_Btn_Headportrait->m_Headportrait->url();
     EXPECT_EQ(icon.rfind("Assets/AddressableRes/ICON/head_", 0), 0u) << icon;
+
+    archive.SetSelfHeadSpriteIndex(50003);
+    EXPECT_EQ(Reopen().topView().m_Btn_Headportrait->m_Headportrait->url(),
+              "Assets/AddressableRes/ICON/head_03.png");
+    // An id the head-icon table does not know leaves the picture as it was.
+    archive.SetSelfHeadSpriteIndex(59999);
+    EXPECT_EQ(Reopen().topView().m_Btn_Headportrait->m_Headportrait->url(),
+              "Assets/AddressableRes/ICON/head_03.png");
+    EXPECT_EQ(hall.topView().m_Name->text(), "Rookie");
 }
 
 }  // namespace
