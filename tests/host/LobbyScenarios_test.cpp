@@ -45,6 +45,10 @@ TEST_F(LobbyScenarioTest, FromTheHallThroughTheMapAndLevelScreensIntoTheBattle) 
     EXPECT_TRUE(Play("lobby_hall_to_battle.txt")) << error;
 }
 
+TEST_F(LobbyScenarioTest, ProgressOpensTheMapsAndTheLevelScreenOpensOnTheReachedLevel) {
+    EXPECT_TRUE(Play("lobby_map_progress.txt")) << error;
+}
+
 TEST_F(LobbyScenarioTest, SettingsAreStoredAsTheyChangeAndKeptAcrossARestart) {
     ASSERT_TRUE(Play("lobby_settings.txt")) << error;
     Restart();
