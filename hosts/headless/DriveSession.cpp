@@ -191,16 +191,21 @@ Json State() {
 }
 
 Json TraceSince(const Json& request, Json& answer) {
-    const auto& entries = platform::engine::Trace::Entries();
-    const int total = static_cast<int>(entries.size());
-    const int since = IntMember(request, "since", 0, 0, 2'000'000'000);
+    using platform::engine::Trace;
+    const long long since = IntMember(request, "since", 0, 0, 2'000'000'000);
     Json list = Json::array();
-    for (int i = since; i < total; ++i) {
-        const auto& entry = entries[static_cast<std::size_t>(i)];
+    for (const auto& entry : Trace::Since(since)) {
         list.push_back(
             {{"frame", entry.frame}, {"category", entry.category}, {"detail", entry.detail}});
     }
-    answer["next"] = total;
+    const long long next = Trace::Recorded();
+    // Entries that fell out of the ring before this reader asked for them.
+    const long long kept = static_cast<long long>(Trace::Entries().size());
+    const long long firstKept = next - kept;
+    if (since < firstKept) {
+        answer["missed"] = firstKept - since;
+    }
+    answer["next"] = next;
     return list;
 }
 

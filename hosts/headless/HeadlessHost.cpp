@@ -179,6 +179,9 @@ int HeadlessHost::Play(const HostOptions& options, std::ostream& out, std::ostre
     }
     try {
         Start(options);
+        if (traceFile) {
+            TraceFile::Begin();
+        }
     } catch (const std::exception& error) {
         err << "waveshot: " << error.what() << "\n";
         return 1;

@@ -30,6 +30,10 @@ TraceFile::TraceFile()
           platform::engine::Trace::Record(LogCategory(entry.level), entry.message);
       })) {}
 
+void TraceFile::Begin() {
+    platform::engine::Trace::SetCapacity(kCapacity);
+}
+
 TraceFile::~TraceFile() {
     platform::engine::Debug::RemoveSink(token_);
 }
@@ -49,6 +53,11 @@ bool TraceFile::Write(const std::filesystem::path& file, std::string& error) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!(out << Lines()) || !out.flush()) {
         error = "cannot write the trace to " + file.string();
+        return false;
+    }
+    if (const long long dropped = platform::engine::Trace::Dropped(); dropped > 0) {
+        error = "the trace file misses its first " + std::to_string(dropped) +
+                " entries (more than " + std::to_string(kCapacity) + " were recorded)";
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -12,11 +13,17 @@ namespace headless {
 // byte.
 class TraceFile {
 public:
+    // While a trace file is written the trace keeps this many entries (a million entries are
+    // a few hours of play); a run that records more reports the file as incomplete.
+    static constexpr std::size_t kCapacity = 1'000'000;
+
     TraceFile();
     ~TraceFile();
     TraceFile(const TraceFile&) = delete;
     TraceFile& operator=(const TraceFile&) = delete;
 
+    // Makes room for a whole run's trace; call it after the process reset that starts the game.
+    static void Begin();
     // Every trace entry so far, as JSON lines.
     static std::string Lines();
     // Writes Lines() to `file`; false with `error` set when it cannot be written.
