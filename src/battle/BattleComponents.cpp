@@ -17,6 +17,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/LayerMask.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
@@ -65,6 +66,30 @@ platform::touch::TouchRect ReadArea(const json& params) {
     }
     return {(*area)[0].get<float>(), (*area)[1].get<float>(), (*area)[2].get<float>(),
             (*area)[3].get<float>()};
+}
+
+// A layer mask described by layer names; unknown names are refused.
+std::int32_t ReadMask(const json& params, const char* member, std::int32_t fallback) {
+    if (!params.contains(member)) {
+        return fallback;
+    }
+    const json& names = params.at(member);
+    if (!names.is_array()) {
+        throw platform::assets::AssetError(std::string("'") + member +
+                                           "' must be an array of layer names");
+    }
+    std::int32_t mask = 0;
+    for (const json& name : names) {
+        const int layer = name.is_string()
+                              ? platform::engine::LayerMask::NameToLayer(name.get<std::string>())
+                              : -1;
+        if (layer < 0) {
+            throw platform::assets::AssetError(std::string("'") + member + "' names no layer " +
+                                               name.dump());
+        }
+        mask |= platform::engine::LayerMask::Of(layer);
+    }
+    return mask;
 }
 
 template <typename T>
@@ -120,7 +145,11 @@ void BattleComponents::RegisterAll() {
     });
     RegisterPlain<ShopPlane>(ShopPlane::kTypeName);
     RegisterPlain<SimpleHUD>("SimpleHUD");
-    RegisterPlain<UICrossHair>("UICrossHair");
+    ComponentRegistry::Register("UICrossHair", [](GameObject& object, const json& params) {
+        auto* crosshair = object.AddComponent<UICrossHair>();
+        crosshair->EnemyMask = ReadMask(params, "enemyMask", crosshair->EnemyMask);
+        crosshair->EnemyTrackMask = ReadMask(params, "enemyTrackMask", crosshair->EnemyTrackMask);
+    });
     RegisterPlain<NameTips>("NameTips");
     RegisterPlain<ChangeControlMotion>("ChangeControlMotion");
     RegisterPlain<ShowFps>("ShowFps");
