@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -236,8 +237,12 @@ bool IsHeadIconId(int id) {
 }
 
 int HeadIconCount() {
-    const auto icons = DictManager::GetList<config::headicon::HeadIconInfo>();
-    return icons != nullptr ? icons->Count() : 0;
+    try {
+        const auto icons = DictManager::GetList<config::headicon::HeadIconInfo>();
+        return icons != nullptr ? icons->Count() : 0;
+    } catch (const std::exception&) {
+        return 0;  // tables that failed to register leave nothing to check against
+    }
 }
 
 // Parses with every key of the top-level object seen once at most.
