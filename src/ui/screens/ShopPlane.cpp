@@ -67,6 +67,8 @@ void ShopPlane::OnEnable() {
     if (_shopToggle != nullptr) {
         ShopToggleOn(_shopToggle->isOn());
     }
+    // Opened in a frozen battle, the panel shows its item before any frame has run.
+    TakeCatalogue();
     if (_weaponItemsList != nullptr) {
         UpdateItemDisplay();
     }
