@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/GameController.h"
+#include "battle/Ladder.h"
 #include "battle/M79BulletObject.h"
 #include "battle/RandomBgManager.h"
 #include "battle/RotateWeapon.h"
@@ -24,7 +25,9 @@
 #include "platform/fpskit/Explosive.h"
 #include "platform/fpskit/FPSPlayer.h"
 #include "platform/fpskit/FpsWorld.h"
+#include "platform/fpskit/LookController.h"
 #include "platform/fpskit/ObjectPool.h"
+#include "platform/fpskit/PlayerMovement.h"
 
 using platform::engine::FrameLoop;
 using platform::engine::GameObject;
@@ -163,6 +166,43 @@ TEST(PropsTest, ShellFliesThroughItsShooterHitsAnEnemyExplodesAndGoesBackToItsPo
     FrameLoop::RunFor(bullet->waitDuration + 0.1);
     EXPECT_FALSE(shell->activeSelf());
     EXPECT_EQ(world->pool->idleCount(18), 1);
+}
+
+TEST(PropsTest, LadderTakesThePlayerOntoItsLineClimbsAndLetsGoWithALandingDelay) {
+    GameObject::Create("FpsWorld")->AddComponent<platform::fpskit::FpsWorld>();
+    GameObject* floor = GameObject::Create("Ground");
+    floor->SetLayer(platform::engine::LayerMask::kGround);
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<platform::engine::BoxCollider>(Vector3{60, 1, 60});
+    platform::fpskit::FPSPlayer* player = platform::fpskit::FpsWorld::CreatePlayer({0, 0, 0});
+    GameObject* zone = GameObject::Create("Ladder");
+    zone->SetLayer(platform::engine::LayerMask::kLadder);
+    zone->transform().SetPosition({0, 3, 6});
+    zone->AddComponent<platform::engine::BoxCollider>(Vector3{2, 6, 2}, Vector3{}, true);
+    GameObject* line = GameObject::Create("ClimbLine", zone);
+    line->transform().SetPosition({0.5f, 3, 6.5f});
+    GameObject* face = GameObject::Create("Face", zone);
+    face->transform().SetPosition({0.5f, 3, 9});
+    auto* ladder = zone->AddComponent<Ladder>();
+    ladder->target = &line->transform();
+    ladder->ro = &face->transform();
+    ladder->playClimbingAudio = false;
+    FrameLoop::Step(1);
+    player->input.moveY = 1.0f;
+    FrameLoop::RunFor(1.5);  // walks into the ladder and up it
+    platform::fpskit::PlayerMovement& move = *player->movement;
+    ASSERT_EQ(move.ladder, ladder);
+    EXPECT_TRUE(move.climbing);
+    EXPECT_TRUE(move.suppressClimbingSound);
+    EXPECT_NEAR(player->transform().position().x, 0.5f, 1e-3f);
+    EXPECT_NEAR(player->transform().position().z, 6.5f, 1e-3f);
+    EXPECT_GT(player->transform().position().y, 0.5f);
+    EXPECT_NEAR(player->look->horizontalAngle, 0.0f, 1e-2f);  // facing the ladder's mark
+    FrameLoop::RunFor(3.0);                                   // up and out of the top
+    EXPECT_EQ(move.ladder, nullptr);
+    EXPECT_FALSE(move.climbing);
+    EXPECT_FALSE(move.suppressClimbingSound);
+    EXPECT_GT(move.landingTime, 0.0f);
 }
 
 }  // namespace
