@@ -1,5 +1,7 @@
 #include "battle/GameOverMediator.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "battle/GameController.h"
@@ -15,6 +17,7 @@
 
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Trace.h"
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Controller.h"
 #include "platform/uikit/Text.h"
@@ -101,6 +104,17 @@ TEST_F(OfflineSettlement, LosingKeepsTheLevelPaysTheKillsOnLeavingOnlyAndOnce) {
     EXPECT_EQ(archive.GetPlayerMoney(), 980) << "the battle is paid once";
 }
 
+TEST_F(OfflineSettlement, TheEndEventNamesTheMapAndTheLevelStoredBeforeTheBattle) {
+    this->Backend();
+    archive.SetMapLevel("ChooseMapBtn2", 7);
+    platform::engine::Trace::Clear();
+    Finish("ChooseMapBtn2", 7, true, 1, 0);
+    const auto events = platform::engine::Trace::Details("analytics");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "Event_GameEnd_Play_Map_ChooseMapBtn2_7");
+    EXPECT_EQ(archive.GetMapLevel("ChooseMapBtn2"), 8);
+}
+
 TEST_F(OfflineSettlement, CoinsCountUpFromTheFigureShownAndDoubleOnceByVideo) {
     this->Ads();
     FrameLoop::RunFor(1.0);
@@ -112,6 +126,9 @@ TEST_F(OfflineSettlement, CoinsCountUpFromTheFigureShownAndDoubleOnceByVideo) {
     EXPECT_EQ(controller->reward, 840);
     EXPECT_EQ(view->m_Number_Text2->text(), "840");
     EXPECT_FALSE(view->m_Btn_GoldDouble->visible());
+    const auto events = platform::engine::Trace::Details("analytics");
+    EXPECT_NE(std::find(events.begin(), events.end(), "Event_WatchVideoAdsSuccess_Settlement"),
+              events.end());
     settlement->OnClickDouble();
     FrameLoop::RunFor(3.0);
     EXPECT_EQ(controller->reward, 840) << "once per showing";
