@@ -293,4 +293,13 @@ TEST_F(HallTest, ShowsThePlayersNameStocksAndHeadIcon) {
     EXPECT_EQ(hall.topView().m_Name->text(), "Rookie");
 }
 
+TEST_F(HallTest, AHallThatIsDestroyedNoLongerFollowsTheCoins) {
+    HallMediator& hall = Reopen();
+    platform::engine::Object::Destroy(&hall);
+    FrameLoop::Step();
+    // The coin listener went with it (a sanitizer build sees any call into the freed hall).
+    ArchiveData::GetInstance().UseMoney(-5);
+    EXPECT_EQ(ArchiveData::GetInstance().GetPlayerMoney(), 5);
+}
+
 }  // namespace

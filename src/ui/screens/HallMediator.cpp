@@ -92,6 +92,11 @@ void HallMediator::OnHide() {
                               Callback<int>::Bind<&HallMediator::OnMoneyChanged>(this));
 }
 
+// The bus must not keep calling a hall that is gone.
+void HallMediator::OnDestroy() {
+    OnHide();
+}
+
 void HallMediator::AttachListeners() {
     Hall::UI_Hallmiddle& middle = *view().m_Hallmiddle;
     middle.m_Btn_Battle->onClick().Set(

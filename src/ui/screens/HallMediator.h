@@ -22,6 +22,7 @@ public:
 
     void OnShow() override;
     void OnHide() override;
+    void OnDestroy() override;
     Animations GetShowAnimation() override;
     // The back key opens the quit dialog over a bare hall.
     void Update() override;

@@ -81,9 +81,9 @@ FGUIMediator::Animations MapSmallMediator::GetShowAnimation() {
 void MapSmallMediator::OnInit() {
     AdsPromotionMeditor::AttachTo(topView().m_Btn_Adicon);
     AdsPromotionMeditor::AttachTo(view().m_Btn_Adicon1);
-    effect_ = platform::assets::AssetStore::InstantiateAsync(kEffectAddress, &gameObject());
+    auto effect = platform::assets::AssetStore::InstantiateAsync(kEffectAddress, &gameObject());
     platform::engine::ObjectRef<MapSmallMediator> self(this);
-    effect_.OnCompleted([self](const platform::assets::AsyncOperationHandle& handle) {
+    effect.OnCompleted([self](const platform::assets::AsyncOperationHandle& handle) {
         MapSmallMediator* screen = self.get();
         if (screen != nullptr && handle.Instance() != nullptr) {
             screen->view().m_effect->SetNativeObject(handle.Instance());

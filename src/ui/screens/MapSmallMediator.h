@@ -5,8 +5,6 @@
 #include "ui/framework/FGUIMediator.h"
 #include "ui/screens/BackKey.h"
 
-#include "platform/assets/AsyncOperationHandle.h"
-
 namespace Common {
 class UI_TOP;
 }
@@ -57,6 +55,5 @@ private:
     int PageCount() const;
     void Redraw();
 
-    platform::assets::AsyncOperationHandle effect_;
     BackKey backKey_;
 };
