@@ -8,6 +8,7 @@
 #include "battle/GameController.h"
 #include "battle/GameManager.h"
 #include "battle/WeaponChooseInGame.h"
+#include "online/PromotionGameManager.h"
 #include "save/GameConst.h"
 #include "ui/framework/GUIManager.h"
 #include "ui/framework/UINames.h"
@@ -63,7 +64,11 @@ void SetActive(GameObject* object, bool active) {
 
 }  // namespace
 
-SimpleHUD::SimpleHUD() : showCornerMark(GameConfig::isShowCornerMark) {}
+SimpleHUD::SimpleHUD()
+    : showCornerMark(GameConfig::isShowCornerMark), hasOtherGameToPromote([] {
+          return PromotionGameManager::instance != nullptr &&
+                 !PromotionGameManager::instance->GetMoreGameIconListWithOutSelf().empty();
+      }) {}
 
 // [SECTION] Formulas
 

@@ -54,7 +54,7 @@ public:
     float _nextShowPromotionTime = 0.0f;
     // The corner promotion icon works only with this on (off in this game).
     bool showCornerMark;
-    // Whether the promotion feed has another game to show; none unless set.
+    // Whether the promotion feed has another game to show.
     std::function<bool()> hasOtherGameToPromote;
 
     platform::engine::GameObject* revivalPlane = nullptr;

@@ -15,10 +15,12 @@
 #include "platform/ads/SimulatedMediationService.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/fpskit/Weapon.h"
 #include "platform/fpskit/WeaponList.h"
@@ -202,6 +204,29 @@ TEST_F(SimpleHUDTest, AutoShootToggleAndScopeLayout) {
     EXPECT_TRUE(controls->moveControl->gameObject().activeSelf());
     EXPECT_FALSE(controls->sniperAimPic->activeSelf());
     EXPECT_TRUE(player->weapons->current()->aimAssist);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SimpleHUDTest, CornerPromotionIconSlidesOutWhenIdleAndBackOnATouch) {
+    auto* rect = hudScript->_moreGameIcon->GetComponent<eui::RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    hudScript->showCornerMark = true;
+    bool otherGame = false;
+    hudScript->hasOtherGameToPromote = [&otherGame] { return otherGame; };
+    FrameLoop::RunFor(5.0);
+    EXPECT_EQ(rect->anchoredPosition().x, 0.0f) << "nothing to promote";
+    otherGame = true;
+    FrameLoop::RunFor(1.0);
+    EXPECT_EQ(rect->anchoredPosition().x, rect->sizeDelta().x) << "out after the wait";
+    platform::engine::Input::BeginTouch(95, {10, 10});
+    FrameLoop::RunFor(1.3);
+    platform::engine::Input::EndTouch(95);
+    EXPECT_EQ(rect->anchoredPosition().x, 0.0f);
+    FrameLoop::Step();
+    EXPECT_FALSE(hudScript->_isPromotionIconPlayedForward);
 }
 
 }  // namespace
