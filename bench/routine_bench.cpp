@@ -1,6 +1,6 @@
 // Routines against plain calls, measured in the same run, and heap allocations of a steady-state
 // frame with 100 live routines.
-// Counters:
+// Counters (BM_ResumeVsSwitchStateMachine is described where it is defined):
 //   resume_ns / call_ns / ratio: one routine resumed by the frame loop (the frame's cost with 100
 //     routines minus an empty frame's, per routine) against one call of a plain function doing
 //     the same work;
@@ -9,12 +9,14 @@
 //   allocs_per_start: operator new calls to start one routine in steady play (goal 0: frames
 //     are recycled).
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -171,6 +173,69 @@ void BM_ResumeVsPlainCall(benchmark::State& state) {
     Process::Reset();
 }
 BENCHMARK(BM_ResumeVsPlainCall);
+
+// The hand-written alternative to a routine: a state machine whose tick switches on its state,
+// one tick per frame, doing the same work as EveryFrame.
+struct SwitchMachine {
+    int state = 0;
+    int value = 0;
+    [[gnu::noinline]] void Tick() {
+        switch (state) {
+            case 0:
+                state = 1;
+                break;
+            case 1:
+                Work(value);
+                break;
+        }
+    }
+};
+
+// One routine resumed by the frame loop against one state-machine tick. Both are timed in
+// alternating rounds and the fastest round of each kept, so a busy machine slows neither alone:
+//   resume_ns  (frame with 1,000 routines - frame with none) / 1,000
+//   switch_ns  one tick of a 1,000-machine loop
+//   ratio      resume_ns / switch_ns (goal at most 3)
+void BM_ResumeVsSwitchStateMachine(benchmark::State& state) {
+    constexpr int kMachines = 1000;
+    constexpr int kFramesPerRound = 200;
+    std::vector<SwitchMachine> machines(kMachines);
+    for (int i = 0; i < kMachines; ++i) {
+        machines[static_cast<std::size_t>(i)].value = i;
+    }
+    const auto routineFrame = [&](int routines) {
+        Process::Reset();
+        Host* host = GameObject::Create("host")->AddComponent<Host>();
+        for (int i = 0; i < routines; ++i) {
+            host->StartRoutine(EveryFrame(i));
+        }
+        FrameLoop::Step(5);
+        return NanosPerFrame([] { FrameLoop::Step(); }, kFramesPerRound);
+    };
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(routineFrame(kMachines));
+    }
+    double resume = 1e30;
+    double tick = 1e30;
+    for (int round = 0; round < 7; ++round) {
+        const double full = routineFrame(kMachines);
+        const double empty = routineFrame(0);
+        resume = std::min(resume, (full - empty) / kMachines);
+        const double loop = NanosPerFrame(
+            [&] {
+                for (SwitchMachine& machine : machines) {
+                    machine.Tick();
+                }
+            },
+            kFramesPerRound);
+        tick = std::min(tick, loop / kMachines);
+    }
+    state.counters["resume_ns"] = resume;
+    state.counters["switch_ns"] = tick;
+    state.counters["ratio"] = resume / tick;
+    Process::Reset();
+}
+BENCHMARK(BM_ResumeVsSwitchStateMachine)->Iterations(1);
 
 // Allocations per frame once 100 routines of every wait kind are running.
 void BM_SteadyFrameAllocations(benchmark::State& state) {

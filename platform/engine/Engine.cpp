@@ -111,6 +111,7 @@ void Engine::Reset() {
         }
     }
     routines_.clear();
+    routineNames_.clear();
     destroyQueue_.clear();
     destroyBatch_.clear();
     delayedDestroys_.clear();
@@ -125,6 +126,8 @@ void Engine::Reset() {
     buildingScene_ = 0;
     clock_ = Clock{};
     phase_ = Phase::BetweenFrames;
+    detail::routineClock = {};
+    endOfFrameWaiters_ = 0;
     lastInstanceId_ = 0;
     lastRoutineId_ = 0;
     routinePassDepth_ = 0;
@@ -511,8 +514,8 @@ RoutineHandle Engine::StartRoutine(Behaviour* owner, Routine routine, RoutineKin
     slot.owner = owner;
     slot.id = id;
     slot.kind = kind;
-    slot.name = std::string(name);
-    routines_.push_back(std::move(slot));
+    routines_.push_back(slot);
+    routineNames_.emplace_back(name);
     if (owner != nullptr) {
         ++owner->liveRoutines_;
     }
@@ -530,18 +533,21 @@ void Engine::ResumeSlot(std::size_t index) {
     const Routine::Handle leaf = Leaf(routines_[index].handle);
     ++routinesResumed_;
     leaf.resume();  // may start or stop routines, so the vector may have moved
-    routines_[index].running = false;
-    FinishIfEnded(index);
-}
-
-void Engine::FinishIfEnded(std::size_t index) {
     RoutineSlot& slot = routines_[index];
+    slot.running = false;
     if (!slot.handle) {
         return;
     }
     // A stopped routine, one that ran to its end, or one whose nested routine failed.
-    if (slot.stopped || Leaf(slot.handle).done()) {
+    if (slot.stopped) {
         StopSlot(index);
+        return;
+    }
+    const Routine::Handle next = Leaf(slot.handle);
+    if (next.done()) {
+        StopSlot(index);
+    } else if (next.promise().wait.kind == detail::WaitKind::EndOfFrame) {
+        ++endOfFrameWaiters_;
     }
 }
 
@@ -578,7 +584,7 @@ void Engine::StopRoutines(const Behaviour* owner, RoutineKind kind, const std::s
     for (std::size_t i = 0; i < routines_.size(); ++i) {
         const RoutineSlot& slot = routines_[i];
         if (slot.owner == owner && slot.kind == kind && !slot.stopped &&
-            (name == nullptr || slot.name == *name)) {
+            (name == nullptr || routineNames_[i] == *name)) {
             StopSlot(i);
         }
     }
@@ -603,9 +609,10 @@ void Engine::StopAllRoutinesOf(const Behaviour* owner) {
 
 bool Engine::HasRoutine(const Behaviour* owner, RoutineKind kind,
                         const std::string_view* name) const {
-    for (const RoutineSlot& slot : routines_) {
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        const RoutineSlot& slot = routines_[i];
         if (slot.owner == owner && slot.kind == kind && !slot.stopped && slot.handle &&
-            (name == nullptr || slot.name == *name)) {
+            (name == nullptr || routineNames_[i] == *name)) {
             return true;
         }
     }
@@ -643,6 +650,13 @@ bool Engine::IsReady(const detail::WaitState& wait, bool endOfFrame) const {
 }
 
 void Engine::RunRoutines(bool endOfFrame) {
+    // The end-of-frame pass is for routines that wait for it; most frames have none.
+    if (endOfFrame) {
+        if (endOfFrameWaiters_ == 0) {
+            return;
+        }
+        endOfFrameWaiters_ = 0;
+    }
     ++routinePassDepth_;
     // Routines started during this pass wait at least until the next frame (or the end of
     // this one), so the pass covers the ones present when it began.
@@ -651,6 +665,15 @@ void Engine::RunRoutines(bool endOfFrame) {
         RoutineSlot& slot = routines_[i];
         if (!slot.handle || slot.stopped || slot.running) {
             continue;
+        }
+        // The common case inline: a routine without a nested one, waiting for this frame.
+        if (!slot.handle.promise().child) {
+            const detail::WaitState& wait = slot.handle.promise().wait;
+            if (wait.kind == detail::WaitKind::NextFrame && !endOfFrame &&
+                clock_.frameCount >= wait.frame) {
+                ResumeSlot(i);
+                continue;
+            }
         }
         bool ready = false;
         try {
@@ -662,6 +685,9 @@ void Engine::RunRoutines(bool endOfFrame) {
         }
         if (ready) {
             ResumeSlot(i);
+        } else if (endOfFrame &&
+                   Leaf(routines_[i].handle).promise().wait.kind == detail::WaitKind::EndOfFrame) {
+            ++endOfFrameWaiters_;  // not yet due: still counted for a later pass
         }
     }
     --routinePassDepth_;
@@ -674,9 +700,18 @@ void Engine::CompactRoutines() {
     if (!routinesNeedCompaction_) {
         return;
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const RoutineSlot& s) { return !s.handle; }),
-                    routines_.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i].handle) {
+            if (kept != i) {
+                routines_[kept] = routines_[i];
+                routineNames_[kept] = std::move(routineNames_[i]);
+            }
+            ++kept;
+        }
+    }
+    routines_.resize(kept);
+    routineNames_.resize(kept);
     routinesNeedCompaction_ = false;
 }
 
@@ -831,6 +866,7 @@ bool Engine::Step() {
     // The wall clock moves with the frames, never with the machine.
     platform::engine::Clock::AdvanceSeconds(c.frameDelta);
     phase_ = Phase::Early;
+    detail::routineClock = {c.frameCount, false};
 
     ++iterating_;
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
@@ -876,6 +912,7 @@ bool Engine::Step() {
     }
 
     phase_ = Phase::EndOfFrame;
+    detail::routineClock.pastEndOfFrame = true;
     RunRoutines(true);
     --iterating_;
 
@@ -886,6 +923,7 @@ bool Engine::Step() {
     // This frame's key and touch edges end with it.
     Input::EndFrame();
     phase_ = Phase::BetweenFrames;
+    detail::routineClock.pastEndOfFrame = true;
     return true;
 }
 
@@ -925,12 +963,6 @@ void Engine::SendApplicationQuit() {
 // [SECTION] Clock access for routines
 
 namespace detail {
-int RoutineFrame() {
-    return Engine::Get().clock().frameCount;
-}
-int EndOfFrameReadyFrame() {
-    return Engine::Get().EndOfFrameReadyFrame();
-}
 double ScaledNow() {
     return Engine::Get().clock().time;
 }

@@ -107,7 +107,6 @@ private:
         RoutineKind kind = RoutineKind::Routine;
         bool stopped = false;
         bool running = false;
-        std::string name;
     };
     struct SceneEntry {
         int handle;
@@ -146,7 +145,6 @@ private:
     void CollectSubtree(GameObject& object, std::vector<GameObject*>& out) const;
 
     void ResumeSlot(std::size_t index);
-    void FinishIfEnded(std::size_t index);
     void StopSlot(std::size_t index);
     void RunRoutines(bool endOfFrame);
     bool IsReady(const detail::WaitState& wait, bool endOfFrame) const;
@@ -169,9 +167,15 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
 
     std::vector<RoutineSlot> routines_;
+    // The name of routines_[i] (Invoke's method name), kept apart so the frame's walk over the
+    // slots touches only what it reads.
+    std::vector<std::string> routineNames_;
     std::uint64_t lastRoutineId_ = 0;
     int routinePassDepth_ = 0;
     bool routinesNeedCompaction_ = false;
+    // Routines that last suspended on EndOfFrame (at least): the end-of-frame pass runs only
+    // when there are some.
+    int endOfFrameWaiters_ = 0;
 
     std::unordered_map<std::string, SceneManager::Builder, StringHash, std::equal_to<>> builders_;
     std::vector<SceneEntry> scenes_;

@@ -89,9 +89,23 @@ struct WaitState {
     bool (*ready)(void*) = nullptr;  // for Poll: true when the wait is over
 };
 
-// The clock the waits are measured on; implemented by the engine.
-int RoutineFrame();
-int EndOfFrameReadyFrame();
+// The frame the engine is on and whether this frame's end step has begun (or it is between
+// frames). The engine keeps it current, so an await reads it without a call into the engine.
+struct RoutineClock {
+    int frame = 0;
+    bool pastEndOfFrame = true;
+};
+inline RoutineClock routineClock;
+
+inline int RoutineFrame() {
+    return routineClock.frame;
+}
+// An EndOfFrame wait resumes at the end of this frame, or of the next once that has begun.
+inline int EndOfFrameReadyFrame() {
+    return routineClock.frame + (routineClock.pastEndOfFrame ? 1 : 0);
+}
+
+// The clock the timed waits are measured on; implemented by the engine.
 double ScaledNow();
 double RealtimeNow();
 bool IsRoutineRunning(std::uint64_t id);
@@ -189,6 +203,20 @@ struct Routine::promise_type {
         void await_resume() const noexcept {}
     };
 
+    // A wait that needs only its kind and frame (NextFrame, EndOfFrame): the rest of the state
+    // is read by no one for these kinds, so it is left as it is.
+    struct FrameAwaiter {
+        detail::WaitKind kind;
+        int frame;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(Handle self) noexcept {
+            detail::WaitState& w = self.promise().wait;
+            w.kind = kind;
+            w.frame = frame;
+        }
+        void await_resume() const noexcept {}
+    };
+
     template <typename Object, typename Poll>
     struct PollAwaiter {
         Object object;
@@ -228,12 +256,11 @@ struct Routine::promise_type {
         return {
             {detail::WaitKind::ScaledUntil, detail::RoutineFrame() + 1, d.until, nullptr, nullptr}};
     }
-    StateAwaiter await_transform(NextFrame) const {
-        return {{detail::WaitKind::NextFrame, detail::RoutineFrame() + 1, 0.0, nullptr, nullptr}};
+    FrameAwaiter await_transform(NextFrame) const {
+        return {detail::WaitKind::NextFrame, detail::RoutineFrame() + 1};
     }
-    StateAwaiter await_transform(EndOfFrame) const {
-        return {
-            {detail::WaitKind::EndOfFrame, detail::EndOfFrameReadyFrame(), 0.0, nullptr, nullptr}};
+    FrameAwaiter await_transform(EndOfFrame) const {
+        return {detail::WaitKind::EndOfFrame, detail::EndOfFrameReadyFrame()};
     }
 
     struct PredicateTrue {

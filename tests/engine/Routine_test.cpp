@@ -93,6 +93,38 @@ TEST(RoutineTest, EndOfFrameResumesAfterLateUpdateOncePerFrame) {
     EXPECT_THAT(h->log, ElementsAre("late@1", "late@2", "eof@2", "late@3", "eof@3", "late@4"));
 }
 
+Routine EndOfFrameChild(Host* h) {
+    co_await EndOfFrame{};
+    h->Note("child eof");
+}
+
+// Every kind of wait after every other, so the end-of-frame step and the quick path for
+// next-frame waits each see routines come and go.
+Routine Alternating(Host* h) {
+    co_await EndOfFrame{};
+    h->Note("eof");
+    co_await NextFrame{};
+    h->Note("next");
+    co_await EndOfFrame{};
+    h->Note("eof");
+    co_await EndOfFrameChild(h);
+    h->Note("after child");
+    co_await WaitForSeconds{0.05f};
+    h->Note("timed");
+    co_await NextFrame{};
+    h->Note("next");
+}
+
+TEST(RoutineTest, WaitsOfEveryKindInTurnResumeOnTheirFrames) {
+    Host* h = MakeHost();
+    FrameLoop::Step();
+    // Started between frames: its end-of-frame wait is the next frame's.
+    h->StartRoutine(Alternating(h));
+    FrameLoop::Step(8);
+    EXPECT_THAT(h->log, ElementsAre("eof@2", "next@3", "eof@3", "child eof@4", "after child@4",
+                                    "timed@7", "next@8"));
+}
+
 Routine Timed(Host* h, float scaled, float realtime) {
     co_await WaitForSeconds{scaled};
     h->Note("scaled");
