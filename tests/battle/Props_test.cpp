@@ -16,6 +16,7 @@
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectRef.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Rigidbody.h"
 #include "platform/engine/SphereCollider.h"
@@ -100,6 +101,7 @@ TEST(PropsTest, SwitchThatRemovesItselfWorksOnce) {
     auto* sw = zone->AddComponent<setActiveOnTriggerEnter>();
     sw->objectsToSet = {door};
     sw->active = false;
+    const platform::engine::ObjectRef<GameObject> zoneRef(zone);
     FrameLoop::Step(1);
     player->transform().SetPosition({0, 0, 0});
     platform::engine::Physics::Simulate(0.02f);
@@ -111,7 +113,7 @@ TEST(PropsTest, SwitchThatRemovesItselfWorksOnce) {
     platform::engine::Physics::Simulate(0.02f);
     EXPECT_TRUE(door->activeSelf());  // spent
     FrameLoop::Step(1);
-    EXPECT_FALSE(zone->IsAlive());
+    EXPECT_FALSE(zoneRef);
 }
 
 TEST(PropsTest, SpinningDisplayKeepsOnlyItsVerticalFreedomAndTurns) {
