@@ -261,8 +261,8 @@ TEST_F(BackendManagerTest, OwnPlacesComeFromAroundPlayerUntilABoardContainsThePl
     EXPECT_EQ(manager._selfKillRankInfo->_rank, 4);
     EXPECT_EQ(manager._selfKillRankInfo->_maxRankItemCount, 10);
     // The name the device had when the answer came (the profile answer may rename it later).
-    EXPECT_TRUE(std::regex_match(manager._selfKillRankInfo->displayName,
-                                 std::regex("Player[0-9]{4}")));
+    EXPECT_TRUE(
+        std::regex_match(manager._selfKillRankInfo->displayName, std::regex("Player[0-9]{4}")));
     EXPECT_FALSE(manager._selfHeadShotRankInfo.has_value());  // no headshots yet: empty answer
 
     // A better total than the around-player answer knew: the board's row replaces it.
