@@ -269,12 +269,18 @@ void PromotionGameManager::LoadFromLocalJsonData() {
 
 void PromotionGameManager::LoadAndCheckLocalJsonTxt(bool isHighly) {
     _highlyLocalTexture2d.clear();
-    for (const auto& asset : platform::assets::Resources::LoadAll(
-             kLocalIconFolder, platform::assets::AssetKind::Image)) {
-        const auto& info = asset->image();
-        _highlyLocalTexture2d.push_back(LocalPicture{
-            asset->name(),
-            platform::uikit::Texture::Make(asset->address(), info.width, info.height)});
+    try {
+        for (const auto& asset : platform::assets::Resources::LoadAll(
+                 kLocalIconFolder, platform::assets::AssetKind::Image)) {
+            const auto& info = asset->image();
+            _highlyLocalTexture2d.push_back(LocalPicture{
+                asset->name(),
+                platform::uikit::Texture::Make(asset->address(), info.width, info.height)});
+        }
+    } catch (const std::exception& e) {
+        // Without the shipped pictures the icons come from the cache or the backend.
+        _highlyLocalTexture2d.clear();
+        Debug::LogError(std::string("promotion: shipped icons unreadable: ") + e.what());
     }
     needUpdateHighlyPromotionInfo.clear();
 

@@ -205,6 +205,18 @@ TEST_F(PromotionTest, TheSwitchHidesTheFeedWithoutLosingIt) {
     EXPECT_EQ(feed.HighlyPromotionGameInfoList().size(), 1u);
 }
 
+TEST_F(PromotionTest, AnUnreadableShippedPictureIsLoggedAndTheFeedStillLoads) {
+    Write("assets/Resources/HighlyPromotionIcon/broken.png", "not a picture");
+    BuiltInFeed(Feed({Entry("Sky", "sky.png", "com.maker.sky")}));
+    platform::engine::LogCapture log;
+    auto& feed = Make();
+    feed.LoadFromLocalJsonData();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "promotion: shipped icons unreadable: "));
+    const auto list = feed.HighlyPromotionGameInfoList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->highlyGameIconTexture, nullptr) << "listed without a picture";
+}
+
 TEST_F(PromotionTest, IconItemsCycleThroughTheOtherGames) {
     BuiltInFeed(Feed({Entry("One", "sky.png", "com.maker.one"), Entry("Self", "self.png", self),
                       Entry("Two", "harbor.png", "com.maker.two"),
