@@ -139,4 +139,14 @@ BENCHMARK(BM_BattleFrameWithEnemies)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The battle's objects are torn down before the program's statics they use.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    platform::engine::Process::Reset();
+    benchmark::Shutdown();
+    return 0;
+}
