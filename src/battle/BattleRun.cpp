@@ -77,7 +77,7 @@ BattleRun::Result BattleRun::Play(const Setup& setup) {
     result.map = setup.map;
     result.level = setup.level;
     EnsureCatalogue();
-    const std::size_t traceStart = platform::engine::Trace::Entries().size();
+    const long long traceStart = platform::engine::Trace::Recorded();
     const long long framesBefore = FrameLoop::framesStepped();
     if (!Enter(setup)) {
         return result;
@@ -112,10 +112,9 @@ BattleRun::Result BattleRun::Play(const Setup& setup) {
     }
     result.gameSeconds = end - start;
     result.frames = static_cast<int>(FrameLoop::framesStepped() - framesBefore);
-    const auto& entries = platform::engine::Trace::Entries();
-    for (std::size_t i = traceStart; i < entries.size(); ++i) {
-        if (entries[i].category == "battle" || entries[i].category == "player") {
-            result.trace.push_back(entries[i].category + ": " + entries[i].detail);
+    for (const platform::engine::TraceEntry& entry : platform::engine::Trace::Since(traceStart)) {
+        if (entry.category == "battle" || entry.category == "player") {
+            result.trace.push_back(entry.category + ": " + entry.detail);
         }
     }
     return result;
