@@ -20,6 +20,7 @@
 #include "platform/engine/Physics.h"
 #include "platform/engine/Rigidbody.h"
 #include "platform/engine/SphereCollider.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/fpskit/CharacterDamage.h"
 #include "platform/fpskit/EnemyAI.h"
 #include "platform/fpskit/EnemyPool.h"
@@ -29,6 +30,7 @@
 #include "platform/fpskit/LookController.h"
 #include "platform/fpskit/ObjectPool.h"
 #include "platform/fpskit/PlayerMovement.h"
+#include "platform/minimap/ZoneNameLabel.h"
 
 using platform::engine::FrameLoop;
 using platform::engine::GameObject;
@@ -205,6 +207,32 @@ TEST(PropsTest, LadderTakesThePlayerOntoItsLineClimbsAndLetsGoWithALandingDelay)
     EXPECT_FALSE(move.climbing);
     EXPECT_FALSE(move.suppressClimbingSound);
     EXPECT_GT(move.landingTime, 0.0f);
+}
+
+TEST(PropsTest, ZoneLabelShowsTheEnteredZonesNameInItsColourAndFadesInAndOut) {
+    platform::fpskit::FPSPlayer* player = platform::fpskit::FpsWorld::CreatePlayer({30, 0, 0});
+    auto* label =
+        GameObject::Create("MinimapZoneLabel")->AddComponent<platform::minimap::ZoneNameLabel>();
+    GameObject* zone = GameObject::Create("Zone_Quay");
+    zone->AddComponent<platform::engine::BoxCollider>(Vector3{10, 2, 10}, Vector3{}, true);
+    auto* mapZone = zone->AddComponent<platform::minimap::MapZone>();
+    mapZone->zoneName = "Quay";
+    mapZone->zoneColor = {0.4f, 0.7f, 1.0f, 1.0f};
+    FrameLoop::Step(1);
+    EXPECT_EQ(label->alpha(), 0.0f);
+    player->transform().SetPosition({0, 0, 0});
+    platform::engine::Physics::Simulate(0.02f);
+    EXPECT_EQ(label->zoneName(), "Quay");
+    FrameLoop::RunFor(0.25);
+    EXPECT_GT(label->alpha(), 0.3f);
+    EXPECT_LT(label->alpha(), 0.7f);
+    FrameLoop::RunFor(1.0);
+    EXPECT_EQ(label->alpha(), 1.0f);
+    auto* text = label->GetComponent<platform::engine::ui::Text>();
+    EXPECT_EQ(text->text(), "Quay");
+    EXPECT_EQ(text->color(), (platform::engine::Color{0.4f, 0.7f, 1.0f, 1.0f}));
+    FrameLoop::RunFor(2.0);
+    EXPECT_EQ(label->alpha(), 0.0f);
 }
 
 }  // namespace
