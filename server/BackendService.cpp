@@ -154,6 +154,14 @@ ServiceResult<BackendService::Caller> BackendService::Authenticate(const std::st
     if (find.Int(1) <= now) {
         return Fail(ErrorCode::NotAuthenticated, "the session has expired; log in again");
     }
+    // Windows of sessions gone quiet are dropped once the table has doubled, so the table
+    // stays bounded by the sessions active within a minute at an amortised constant cost.
+    if (rates_.size() >= ratesPruneAt_) {
+        std::erase_if(rates_, [now](const auto& entry) {
+            return now - entry.second.start >= kRateWindowMillis || now < entry.second.start;
+        });
+        ratesPruneAt_ = std::max<std::size_t>(4096, rates_.size() * 2);
+    }
     RateWindow& window = rates_[hash];
     if (now - window.start >= kRateWindowMillis || now < window.start) {
         window = RateWindow{now, 0};

@@ -145,6 +145,7 @@ private:
     std::int64_t nextReached_ = 1;
     std::int64_t knownDataVersion_ = 0;
     std::unordered_map<std::string, RateWindow> rates_;
+    std::size_t ratesPruneAt_ = 4096;
 };
 
 }  // namespace server
