@@ -276,8 +276,11 @@ TEST_F(LifecycleTest, ABigBatchOfDestroysLeavesExactlyTheOthersRunning) {
     Behaviour::Destroy(counters[1]);  // the behaviour alone; its object stays
     FrameLoop::Step();
     ASSERT_NE(made, nullptr);
-    for (Counter* c : counters) {
-        c->updates = 0;
+    const auto gone = [](int i) { return i % 3 == 0 || i == 11 || i == 1; };
+    for (int i = 0; i < 300; ++i) {
+        if (!gone(i)) {
+            counters[static_cast<std::size_t>(i)]->updates = 0;
+        }
     }
     FrameLoop::Step(2);
     EXPECT_EQ(made->updates, 2);
@@ -285,8 +288,7 @@ TEST_F(LifecycleTest, ABigBatchOfDestroysLeavesExactlyTheOthersRunning) {
     EXPECT_TRUE(objects[1]->IsAlive());
     int survivors = 0;
     for (int i = 0; i < 300; ++i) {
-        const bool gone = i % 3 == 0 || i == 11 || i == 1;
-        if (!gone) {
+        if (!gone(i)) {
             ++survivors;
             EXPECT_EQ(counters[static_cast<std::size_t>(i)]->updates, 2) << i;
         }
