@@ -4,13 +4,15 @@
 #include <vector>
 
 #include "platform/engine/AudioSource.h"
+#include "platform/engine/ObjectRef.h"
 #include "platform/engine/Process.h"
 
 namespace platform::fpskit {
 
 namespace {
+// Sources go away with their scene without telling the switch, so each is held weakly.
 struct Registered {
-    engine::AudioSource* source;
+    engine::ObjectRef<engine::AudioSource> source;
     float volume;
 };
 struct State {
@@ -34,6 +36,7 @@ bool KitAudio::soundOn() {
 void KitAudio::SetSoundOn(bool on) {
     State& s = Get();
     s.on = on;
+    std::erase_if(s.sources, [](const Registered& r) { return r.source == nullptr; });
     for (const Registered& r : s.sources) {
         r.source->SetVolume(on ? r.volume : 0.0f);
     }
@@ -50,7 +53,9 @@ void KitAudio::Register(engine::AudioSource* source, float volume) {
 }
 
 void KitAudio::Unregister(engine::AudioSource* source) {
-    std::erase_if(Get().sources, [&](const Registered& r) { return r.source == source; });
+    std::erase_if(Get().sources, [&](const Registered& r) {
+        return r.source == nullptr || r.source.get() == source;
+    });
 }
 
 void KitAudio::PlayOneShot(engine::AudioSource* source,

@@ -271,6 +271,20 @@ TEST(KitAudioTest, SourcesAreSilencedWhileTheSwitchIsOffAndOneShotsSkipped) {
     EXPECT_EQ(platform::engine::AudioRecord::Entries().size(), before + 1);
 }
 
+TEST(KitAudioTest, ASourceDestroyedWithItsSceneIsForgotten) {
+    auto* first = GameObject::Create("Speaker")->AddComponent<platform::engine::AudioSource>();
+    auto* kept = GameObject::Create("Kept")->AddComponent<platform::engine::AudioSource>();
+    KitAudio::Register(first);
+    KitAudio::Register(kept, 0.5f);
+    platform::engine::Object::Destroy(&first->gameObject());
+    FrameLoop::Step(1);
+    // Turning the switch must not touch the destroyed source (the sanitizer build would say so).
+    KitAudio::SetSoundOn(false);
+    EXPECT_EQ(kept->volume(), 0.0f);
+    KitAudio::SetSoundOn(true);
+    EXPECT_EQ(kept->volume(), 0.5f);
+}
+
 TEST(PickupTest, WeaponAmmunitionAndHealthFollowTheirCollectRules) {
     KitFixture kit;
     WeaponList& list = *kit.player->weapons;
