@@ -100,7 +100,10 @@ TEST_F(OfflineSettlement, LosingKeepsTheLevelPaysTheKillsOnLeavingOnlyAndOnce) {
 
     Leave(view->m_Btn_Hall);
     EXPECT_EQ(archive.GetPlayerMoney(), 980);
-    controller->CreditReward();
+    // Home loads "Main": the battle's controller goes with the scene and does not pay again.
+    FrameLoop::Step(3);
+    controller = nullptr;
+    EXPECT_EQ(GameController::instance, nullptr);
     EXPECT_EQ(archive.GetPlayerMoney(), 980) << "the battle is paid once";
 }
 
