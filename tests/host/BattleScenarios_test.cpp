@@ -51,12 +51,28 @@ protected:
     bool started_ = false;
 };
 
+TEST_F(BattleScenarioTest, WinsTwoLevelsInARowStoresTheLevelAndPaysEachBattleOnce) {
+    EXPECT_TRUE(Play("battle_win_next_level.txt")) << error;
+}
+
+TEST_F(BattleScenarioTest, ALostBattleIsRetriedAndThenWon) {
+    EXPECT_TRUE(Play("battle_lost_retry.txt")) << error;
+}
+
 TEST_F(BattleScenarioTest, TheRewardIsDoubledByAVideoOnce) {
     EXPECT_TRUE(Play("battle_double_reward.txt")) << error;
 }
 
+TEST_F(BattleScenarioTest, ATrialWeaponIsGrantedAndUsedInTheNextBattle) {
+    EXPECT_TRUE(Play("battle_trial_weapon.txt")) << error;
+}
+
 TEST_F(BattleScenarioTest, TheWeaponChooserFreezesTheBattle) {
     EXPECT_TRUE(Play("battle_weapon_chooser.txt")) << error;
+}
+
+TEST_F(BattleScenarioTest, GrenadesAreBoughtInTheBattlesShopPanel) {
+    EXPECT_TRUE(Play("battle_shop_grenades.txt")) << error;
 }
 
 TEST_F(BattleScenarioTest, ReviveByVideoRestoresThePlayer) {
