@@ -1,5 +1,6 @@
 #include "hosts/headless/ScenarioRunner.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -164,7 +165,17 @@ TEST_F(ScenarioRunnerTest, PrintsAndComparesThePreferenceStoreSortedByKey) {
         Play("prefs\nexpect-pref b_volume 0.5\nexpect-pref a_name two\\nlines\n"
              "expect-pref c_coins -3"))
         << runner.error();
-    EXPECT_EQ(out.str(), "a_name=two\\nlines\nb_volume=0.5\nc_coins=-3\nweapon=1100000000\n");
+    // The hall has stored the fresh player's name and icon by now; every line is in key order.
+    std::vector<std::string> lines;
+    std::vector<std::string> keys;
+    std::istringstream printed(out.str());
+    for (std::string line; std::getline(printed, line);) {
+        lines.push_back(line);
+        keys.push_back(line.substr(0, line.find('=')));
+    }
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << out.str();
+    EXPECT_THAT(lines, testing::IsSupersetOf({"a_name=two\\nlines", "b_volume=0.5", "c_coins=-3",
+                                              "weapon=1100000000"}));
 }
 
 }  // namespace
