@@ -13,28 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/CommandRun.h"
+
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string output;
-};
+using Result = CommandResult;
 
 Result Waveshot(const std::string& arguments) {
-    Result result;
-    const std::string command = std::string("'") + WAVESHOT_COMMAND + "' " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    std::array<char, 512> buffer{};
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        result.output.append(buffer.data(), n);
-    }
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return RunWaveshot(arguments);
 }
 
 class CloudRecordEndToEnd : public testing::Test {
