@@ -1,7 +1,6 @@
 #include "platform/touch/TouchInput.h"
 
 #include <algorithm>
-#include <set>
 
 #include "platform/engine/Input.h"
 #include "platform/engine/Process.h"
@@ -20,8 +19,15 @@ struct State {
     int lastFrame = -1;
     // Fingers already looked at in an earlier frame; an unseen finger counts as just down even
     // when the frame it went down in had no reader.
-    std::set<int> seenFingers;
+    std::vector<int> seenFingers;
+    // Reused every frame, so a steady frame allocates nothing.
+    std::vector<TouchControl*> snapshot;
+    std::vector<int> present;
 };
+
+bool Contains(const std::vector<int>& fingers, int finger) {
+    return std::find(fingers.begin(), fingers.end(), finger) != fingers.end();
+}
 
 State& GetState() {
     static State state;
@@ -106,20 +112,21 @@ void TouchInput::Refresh() {
     }
     state.lastFrame = frame;
     // A handler may enable or disable controls; work on a snapshot.
-    const std::vector<TouchControl*> controls = state.controls;
-    for (TouchControl* control : controls) {
+    state.snapshot.assign(state.controls.begin(), state.controls.end());
+    for (TouchControl* control : state.snapshot) {
         control->OnNewFrame();
     }
 
-    std::set<int> present;
+    std::vector<int>& present = state.present;
+    present.clear();
     const int count = engine::Input::touchCount();
     for (int i = 0; i < count; ++i) {
         const engine::Touch touch = engine::Input::GetTouch(i);
-        present.insert(touch.fingerId);
+        present.push_back(touch.fingerId);
         const bool lifted =
             touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled;
         const bool fresh = touch.phase == engine::TouchPhase::Began ||
-                           state.seenFingers.count(touch.fingerId) == 0;
+                           !Contains(state.seenFingers, touch.fingerId);
 
         if (TouchControl* holder = Holder(touch.fingerId)) {
             if (lifted) {
@@ -154,11 +161,11 @@ void TouchInput::Refresh() {
     }
     // A finger that vanished without an end (the host cleared its touches) lets go too.
     for (TouchControl* control : state.controls) {
-        if (control->IsTouched() && present.count(control->fingerId()) == 0) {
+        if (control->IsTouched() && !Contains(present, control->fingerId())) {
             control->Release();
         }
     }
-    state.seenFingers = std::move(present);
+    state.seenFingers.swap(present);
 }
 
 void TouchInput::Register(TouchControl* control) {
