@@ -417,10 +417,13 @@ void Engine::DestroyObject(GameObject& root) {
         }
     }
     if (Transform* parent = root.transform_.parent_) {
-        auto& siblings = parent->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_),
-                       siblings.end());
+        if (!root.transform_.leftChildList_) {
+            auto& siblings = parent->children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_),
+                           siblings.end());
+        }
         root.transform_.parent_ = nullptr;
+        root.transform_.leftChildList_ = false;
     }
     for (GameObject* node : subtree) {
         for (const auto& component : node->components_) {
@@ -435,12 +438,75 @@ void Engine::DestroyObject(GameObject& root) {
     listsNeedCompaction_ = true;
     // Children first, so no object outlives its parent's storage.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        (*it)->transform_.children_.clear();
+        Transform& gone = (*it)->transform_;
+        if (gone.lostChildren_) {
+            // A parent destroyed before its batched children: they must not name it any longer.
+            for (const ObjectRef<GameObject>& ref : leftChildList_) {
+                GameObject* child = ref.get();
+                if (child != nullptr && child->transform_.parent_ == &gone) {
+                    child->transform_.parent_ = nullptr;
+                    child->transform_.leftChildList_ = false;
+                }
+            }
+        }
+        gone.children_.clear();
         delete *it;
     }
     if (iterating_ == 0) {
         CompactLists();
     }
+}
+
+// Many children of one parent destroyed in one frame (a pool torn down) would each shift the
+// parent's child list: quadratic. They leave it together, in one pass, before the batch runs.
+// Only objects whose ancestors all stay take part, so a subtree is still destroyed whole.
+void Engine::LeaveChildLists() {
+    for (auto& ref : destroyBatch_) {
+        if (auto* object = dynamic_cast<GameObject*>(ref.get())) {
+            object->transform_.batched_ = true;
+        }
+    }
+    std::vector<Transform*> parents;
+    for (auto& ref : destroyBatch_) {
+        auto* object = dynamic_cast<GameObject*>(ref.get());
+        if (object == nullptr || object->destroying_ || object->transform_.leftChildList_) {
+            continue;
+        }
+        Transform* parent = object->transform_.parent_;
+        bool ancestorGoes = false;
+        for (const Transform* a = parent; a != nullptr && !ancestorGoes; a = a->parent_) {
+            ancestorGoes = a->batched_ || a->gameObject_->destroying_;
+        }
+        if (parent == nullptr || ancestorGoes) {
+            continue;
+        }
+        object->transform_.leftChildList_ = true;
+        leftChildList_.emplace_back(object);
+        if (!parent->lostChildren_) {
+            parent->lostChildren_ = true;
+            parents.push_back(parent);
+            lostChildren_.emplace_back(parent->gameObject_);
+        }
+    }
+    for (auto& ref : destroyBatch_) {
+        if (auto* object = dynamic_cast<GameObject*>(ref.get())) {
+            object->transform_.batched_ = false;
+        }
+    }
+    for (Transform* parent : parents) {
+        std::erase_if(parent->children_,
+                      [](const Transform* child) { return child->leftChildList_; });
+    }
+}
+
+void Engine::EndBatch() {
+    for (const ObjectRef<GameObject>& parent : lostChildren_) {
+        if (GameObject* alive = parent.get()) {
+            alive->transform_.lostChildren_ = false;
+        }
+    }
+    lostChildren_.clear();
+    leftChildList_.clear();
 }
 
 void Engine::ProcessDestroyQueue() {
@@ -458,11 +524,13 @@ void Engine::ProcessDestroyQueue() {
     ++iterating_;
     while (!destroyQueue_.empty()) {
         destroyBatch_.swap(destroyQueue_);
+        LeaveChildLists();
         for (auto& ref : destroyBatch_) {
             if (Object* target = ref.get()) {
                 DestroyNow(target);
             }
         }
+        EndBatch();
         destroyBatch_.clear();
     }
     --iterating_;

@@ -151,6 +151,9 @@ private:
     void CompactRoutines();
 
     void ProcessDestroyQueue();
+    // Takes the batch's objects out of their parents' child lists, one pass per parent.
+    void LeaveChildLists();
+    void EndBatch();
     void ProcessSceneLoads();
     void ActivateScene(const std::string& name, LoadSceneMode mode);
     void CompactLists();
@@ -164,6 +167,10 @@ private:
     int iterating_ = 0;
     std::vector<ObjectRef<Object>> destroyQueue_;
     std::vector<ObjectRef<Object>> destroyBatch_;
+    // Objects of the running batch that left their parent's child list ahead of destruction,
+    // and those parents.
+    std::vector<ObjectRef<GameObject>> leftChildList_;
+    std::vector<ObjectRef<GameObject>> lostChildren_;
     std::vector<DelayedDestroy> delayedDestroys_;
 
     std::vector<RoutineSlot> routines_;

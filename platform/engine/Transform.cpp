@@ -107,10 +107,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldPosition = position();
     const Quaternion worldRotation = rotation();
     const Vector3 worldScale = lossyScale();
-    if (parent_) {
+    if (parent_ && !leftChildList_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
+    leftChildList_ = false;
     parent_ = parent;
     if (parent_) {
         parent_->children_.push_back(this);

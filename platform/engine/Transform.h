@@ -97,6 +97,12 @@ private:
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // Destruction batches: this object is queued in the running batch; it has already left its
+    // parent's child list (still naming its parent until it is destroyed); children of this
+    // object left its list that way.
+    bool batched_ = false;
+    bool leftChildList_ = false;
+    bool lostChildren_ = false;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1.0f, 1.0f, 1.0f};

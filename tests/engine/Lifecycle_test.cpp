@@ -300,3 +300,68 @@ TEST_F(LifecycleTest, ABigBatchOfDestroysLeavesExactlyTheOthersRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+// Destroys another object at once from its own OnDestroy.
+class DestroyOnDestroy : public Behaviour {
+public:
+    GameObject* victim = nullptr;
+    void OnDestroy() override {
+        if (victim != nullptr) {
+            platform::engine::Object::DestroyImmediate(victim);
+        }
+    }
+};
+
+// Moves another object under a new parent from its own OnDestroy.
+class MoveOnDestroy : public Behaviour {
+public:
+    platform::engine::Transform* moved = nullptr;
+    platform::engine::Transform* to = nullptr;
+    void OnDestroy() override { moved->SetParent(to, true); }
+};
+
+std::vector<std::string> ChildNames(const GameObject& parent) {
+    std::vector<std::string> names;
+    for (const platform::engine::Transform* child : parent.transform().children()) {
+        names.push_back(child->gameObject().name());
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST_F(LifecycleTest, ChildrenDestroyedTogetherLeaveTheirParentInOrderWhateverHooksDo) {
+    GameObject* pool = GameObject::Create("pool");
+    std::vector<GameObject*> children;
+    for (int i = 0; i < 6; ++i) {
+        children.push_back(GameObject::Create("c" + std::to_string(i), pool));
+    }
+    // c0's hook moves c1 (also going) elsewhere; c2's children go with it.
+    GameObject* other = GameObject::Create("other");
+    auto* mover = children[0]->AddComponent<MoveOnDestroy>();
+    mover->moved = &children[1]->transform();
+    mover->to = &other->transform();
+    GameObject* grandchild = GameObject::Create("g", children[2]);
+    for (int i : {0, 1, 2, 4}) {
+        Behaviour::Destroy(children[static_cast<std::size_t>(i)]);
+    }
+    Behaviour::Destroy(grandchild);  // its parent goes in the same batch
+    FrameLoop::Step();
+    EXPECT_THAT(ChildNames(*pool), ElementsAre("c3", "c5"));
+    EXPECT_THAT(ChildNames(*other), IsEmpty());
+    EXPECT_EQ(pool->transform().childCount(), 2);
+
+    // A parent destroyed at once by a hook, while its batched children are still to go.
+    GameObject* box = GameObject::Create("box");
+    GameObject* first = GameObject::Create("first", box);
+    GameObject* second = GameObject::Create("second", box);
+    first->AddComponent<DestroyOnDestroy>()->victim = box;
+    const ObjectRef<GameObject> secondRef(second);
+    Behaviour::Destroy(first);
+    Behaviour::Destroy(second);
+    FrameLoop::Step();
+    EXPECT_EQ(secondRef.get(), nullptr);
+    EXPECT_TRUE(platform::engine::Object::FindObjectsOfType<DestroyOnDestroy>(true).empty());
+}
