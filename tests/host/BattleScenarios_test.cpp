@@ -1,40 +1,20 @@
 // The battle's scenario scripts, each played on a fresh profile once the hall is up, with the
 // scripted player and the touch controls; the revive scripts wound the player in between.
 
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "HostTestSupport.h"
 #include "battle/SimpleHUD.h"
-#include "hosts/headless/ScenarioRunner.h"
-#include "hosts/headless/ScreenProbe.h"
 #include "ui/framework/UINames.h"
 
-#include "platform/engine/FrameLoop.h"
 #include "platform/fpskit/FPSPlayer.h"
 
 namespace {
 
-class BattleScenarioTest : public BootedGameTest {
+class BattleScenarioTest : public ScenarioFileTest {
 protected:
-    // Plays tests/scenarios/`name` (the first script once the hall is up); false with the
-    // runner's error.
-    bool Play(const std::string& name) {
-        if (!started_) {
-            started_ = true;
-            platform::engine::FrameLoop::RunUntil(
-                [] { return headless::ScreenProbe::IsShown(UINames::HALL_UI); }, 600);
-        }
-        headless::ScenarioRunner runner(out);
-        if (!runner.LoadFile(std::string(WAVESHOT_SOURCE_DIR) + "/tests/scenarios/" + name) ||
-            !runner.Run()) {
-            error = runner.error();
-            return false;
-        }
-        return true;
-    }
     // Below 1 hit point: the player asks for a revive, which the HUD offers while a rewarded
     // video is loaded.
     void Wound() {
@@ -45,10 +25,6 @@ protected:
         ASSERT_NE(SimpleHUD::Instance, nullptr);
         ASSERT_TRUE(SimpleHUD::Instance->IsRevivalCounting());
     }
-
-    std::ostringstream out;
-    std::string error;
-    bool started_ = false;
 };
 
 TEST_F(BattleScenarioTest, WinsTwoLevelsInARowStoresTheLevelAndPaysEachBattleOnce) {

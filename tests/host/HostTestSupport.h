@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,8 +10,13 @@
 
 #include "hosts/headless/HeadlessHost.h"
 #include "hosts/headless/HostOptions.h"
+#include "hosts/headless/ScenarioRunner.h"
+#include "hosts/headless/ScreenProbe.h"
+#include "ui/framework/UINames.h"
+
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/InProcessTransport.h"
+#include "platform/engine/FrameLoop.h"
 
 // A fresh folder under the temporary folder, removed with its contents at the end.
 class TempProfile {
@@ -57,4 +63,39 @@ protected:
 
     TempProfile profile;
     headless::HostOptions options;
+};
+
+// A booted game that plays the checked-in scenario scripts (tests/scenarios/NAME) as
+// `waveshot run --script` plays them: the first once the hall is up, the next ones where the
+// last left off.
+class ScenarioFileTest : public BootedGameTest {
+protected:
+    // False with the runner's error in `error`.
+    bool Play(const std::string& name) {
+        if (!started_) {
+            started_ = true;
+            platform::engine::FrameLoop::RunUntil(
+                [] { return headless::ScreenProbe::IsShown(UINames::HALL_UI); }, 600);
+        }
+        headless::ScenarioRunner runner(out);
+        if (!runner.LoadFile(std::string(WAVESHOT_SOURCE_DIR) + "/tests/scenarios/" + name) ||
+            !runner.Run()) {
+            error = runner.error();
+            return false;
+        }
+        return true;
+    }
+
+    // Quits and launches again on the same profile; the next script waits for the hall again.
+    void Restart() {
+        headless::HeadlessHost::Start(options);
+        ASSERT_TRUE(headless::HeadlessHost::RunToHall(options.hallTimeout));
+        started_ = false;
+    }
+
+    std::ostringstream out;
+    std::string error;
+
+private:
+    bool started_ = false;
 };
