@@ -26,6 +26,10 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
+#include "platform/fpskit/AimBot.h"
+#include "platform/fpskit/EnemyAI.h"
+#include "platform/fpskit/FPSPlayer.h"
+#include "platform/fpskit/NPCRegistry.h"
 
 namespace headless {
 
@@ -112,6 +116,11 @@ void ClearHall(Player& player) {
 }
 
 void EnterFromHall(Player& player, int map) {
+    if (GameConst::GetInstance().CheckIsLocked(map)) {
+        throw ScenarioError("map " + std::to_string(map) +
+                            " is still locked on this profile: reach more levels on the maps "
+                            "before it, or leave out --map");
+    }
     ClearHall(player);
     player.Do("tap 0/Hall/Hallmiddle/Btn_Battle");
     const std::string button = "?name=Btn_Map" + std::to_string(map) + ";under=0/Mapbig";
@@ -121,7 +130,80 @@ void EnterFromHall(Player& player, int map) {
     player.Do("tap 0/Mapsmall/Battle");
 }
 
-BattleRun::Result Fight(Player& player) {
+// What the scripted shooter leaves to the player, done through the HUD's buttons as a finger
+// would: a medical kit when badly hurt, a grenade into a group around the target.
+class Tactics {
+public:
+    // Looked at twice a game second.
+    void Think() {
+        const double now = Time::timeAsDouble();
+        if (now < nextThought_) {
+            return;
+        }
+        nextThought_ = now + 0.5;
+        platform::fpskit::FPSPlayer* shooter = platform::fpskit::FPSPlayer::instance;
+        if (shooter == nullptr || shooter->dead || shooter->waitingForRevive) {
+            return;
+        }
+        ArchiveData& archive = ArchiveData::GetInstance();
+        if (shooter->hitPoints < 0.4f * shooter->maximumHitPoints && archive.GetHealthNum() > 0 &&
+            TryClick("Button_Health")) {
+            ++kits;
+        }
+        if (now >= grenadeReady_ && archive.GetGrenadeNum() > 0 && GroupAhead(*shooter) &&
+            TryClick("Button_Grenade")) {
+            ++grenades;
+            grenadeReady_ = now + 5.0;
+        }
+    }
+
+    int kits = 0;
+    int grenades = 0;
+
+private:
+    // The shooter's target stands 6 to 22 m away with another enemy within 5 m of it.
+    static bool GroupAhead(const platform::fpskit::FPSPlayer& shooter) {
+        const auto* bot = shooter.gameObject().GetComponent<platform::fpskit::AimBot>();
+        const platform::fpskit::NPCRegistry* registry = platform::fpskit::NPCRegistry::instance;
+        if (bot == nullptr || bot->target == nullptr || registry == nullptr) {
+            return false;
+        }
+        using platform::engine::Vector3;
+        const Vector3 target = bot->target->transform().position();
+        const float range = Vector3::Distance(shooter.transform().position(), target);
+        if (range < 6.0f || range > 22.0f) {
+            return false;
+        }
+        for (const platform::fpskit::EnemyAI* other : registry->Npcs()) {
+            if (other != bot->target &&
+                Vector3::Distance(other->transform().position(), target) < 5.0f) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A button that does not take the press now (hidden, frozen, none left) is simply not used.
+    static bool TryClick(const std::string& button) {
+        try {
+            BattleDriver::Click(button);
+            return true;
+        } catch (const ScenarioError&) {
+            return false;
+        }
+    }
+
+    double nextThought_ = 0.0;
+    double grenadeReady_ = 0.0;
+};
+
+bool BattleEnded() {
+    const GameController* battle = GameController::instance;
+    return battle != nullptr && (battle->CurState() == GameController::GameStatu::SUCCESS ||
+                                 battle->CurState() == GameController::GameStatu::FAILD);
+}
+
+BattleRun::Result Fight(Player& player, Tactics& tactics) {
     player.Until(60.0, BattleRunning, "the battle to start");
     const GameConst& selection = GameConst::GetInstance();
     BattleRun::Result result;
@@ -131,7 +213,16 @@ BattleRun::Result Fight(Player& player) {
     const double start = Time::timeAsDouble();
     const int startFrame = Time::frameCount();
     BattleDriver::Bot(true);
-    BattleDriver::UntilBattleEnd(kBattleLimitSeconds);
+    player.Until(
+        kBattleLimitSeconds,
+        [&tactics] {
+            if (GameController::instance == nullptr) {
+                throw ScenarioError("expected the battle to end, found its scene gone");
+            }
+            tactics.Think();
+            return BattleEnded();
+        },
+        "the battle to end");
     result.gameSeconds = Time::timeAsDouble() - start;
     result.frames = Time::frameCount() - startFrame;
     result.finished = true;
@@ -216,9 +307,11 @@ Autoplay::Summary Autoplay::Play(const Options& options, std::ostream& out) {
         if (i == 0) {
             EnterFromHall(player, options.map > 0 ? options.map : OpenMap());
         }
-        BattleRun::Result result = Fight(player);
+        Tactics tactics;
+        BattleRun::Result result = Fight(player, tactics);
         Settle(player, result);
-        out << "battle " << i + 1 << ": " << result.Line() << "\n";
+        out << "battle " << i + 1 << ": " << result.Line() << " kits=" << tactics.kits
+            << " grenades=" << tactics.grenades << "\n";
         out.flush();
         LeaveSettlement(player, i + 1 == options.battles);
         summary.wins += result.success ? 1 : 0;
