@@ -131,7 +131,8 @@ void EnterFromHall(Player& player, int map) {
 }
 
 // What the scripted shooter leaves to the player, done through the HUD's buttons as a finger
-// would: a medical kit when badly hurt, a grenade into a group around the target.
+// would: a medical kit when badly hurt, a grenade into a group around the target; and between
+// waves the shooter goes for the pickups.
 class Tactics {
 public:
     // Looked at twice a game second.
@@ -144,6 +145,9 @@ public:
         platform::fpskit::FPSPlayer* shooter = platform::fpskit::FPSPlayer::instance;
         if (shooter == nullptr || shooter->dead || shooter->waitingForRevive) {
             return;
+        }
+        if (auto* bot = shooter->gameObject().GetComponent<platform::fpskit::AimBot>()) {
+            bot->collectPickups = true;
         }
         ArchiveData& archive = ArchiveData::GetInstance();
         if (shooter->hitPoints < 0.4f * shooter->maximumHitPoints && archive.GetHealthNum() > 0 &&

@@ -10,6 +10,7 @@
 #include "platform/fpskit/FPSPlayer.h"
 #include "platform/fpskit/LookController.h"
 #include "platform/fpskit/NPCRegistry.h"
+#include "platform/fpskit/Pickup.h"
 #include "platform/fpskit/Weapon.h"
 #include "platform/fpskit/WeaponList.h"
 
@@ -61,6 +62,9 @@ void AimBot::Think(float dt) {
         }
     }
     if (target == nullptr) {
+        if (collectPickups) {
+            GoForPickup(dt);
+        }
         return;
     }
     const Vector3 aimPoint = target->transform().position() + Vector3{0.0f, kAimHeight, 0.0f};
@@ -105,6 +109,51 @@ void AimBot::Think(float dt) {
     }
     if (!weapon->meleeSwing && weapon->ammo == 0 && !weapon->reloading) {
         in.reloadPress = true;
+    }
+}
+
+void AimBot::GoForPickup(float dt) {
+    pickupSearch_ -= dt;
+    if (pickup_ == nullptr || pickupSearch_ <= 0.0f) {
+        pickupSearch_ = 0.5f;
+        std::erase_if(tried_, [](const platform::engine::ObjectRef<Pickup>& p) { return !p; });
+        pickup_ = nullptr;
+        float best = 1e30f;
+        for (Pickup* candidate : platform::engine::Object::FindObjectsOfType<Pickup>()) {
+            const bool triedBefore =
+                std::any_of(tried_.begin(), tried_.end(),
+                            [candidate](const auto& t) { return t.get() == candidate; });
+            const float d =
+                (candidate->transform().position() - player->transform().position()).sqrMagnitude();
+            if (!triedBefore && d < best) {
+                best = d;
+                pickup_ = candidate;
+            }
+        }
+    }
+    LookController* look = player->look;
+    if (pickup_ == nullptr || look == nullptr) {
+        return;
+    }
+    InputRecord& in = player->input;
+    const Vector3 eye = player->EyePosition();
+    const Vector3 at = pickup_->transform().position() + Vector3{0.0f, 0.3f, 0.0f};
+    const Vector3 to = at - eye;
+    const float flat = std::sqrt(to.x * to.x + to.z * to.z);
+    const float sensitivity = look->sensitivity > 0.0f ? look->sensitivity : 1.0f;
+    const float maxTurn = turnSpeed * dt;
+    const float yawError = WrapAngle(std::atan2(to.x, to.z) * kDegrees - look->horizontalAngle);
+    const float pitchError = std::atan2(to.y, flat) * kDegrees - look->verticalAngle;
+    in.lookX = std::clamp(yawError, -maxTurn, maxTurn) / sensitivity;
+    in.lookY = std::clamp(pitchError, -maxTurn, maxTurn) / sensitivity;
+    if (flat > 1.2f) {
+        in.moveY = std::fabs(yawError) < 45.0f ? 1.0f : 0.0f;
+        return;
+    }
+    if (std::fabs(yawError) < 10.0f && std::fabs(pitchError) < 10.0f) {
+        in.usePress = true;
+        tried_.push_back(pickup_);
+        pickup_ = nullptr;
     }
 }
 

@@ -9,7 +9,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Process.h"
+#include "platform/engine/SphereCollider.h"
 #include "platform/engine/Time.h"
+#include "platform/fpskit/AimBot.h"
 #include "platform/fpskit/AmmoPickup.h"
 #include "platform/fpskit/BodyPart.h"
 #include "platform/fpskit/CharacterDamage.h"
@@ -336,3 +338,19 @@ TEST(PickupTest, WeaponAmmunitionAndHealthFollowTheirCollectRules) {
 }
 
 }  // namespace
+
+TEST(AimBotTest, WithNoEnemyLeftItWalksToAPickupAndUsesIt) {
+    KitFixture kit;
+    kit.player->ApplyDamage(50.0f);
+    GameObject* object = GameObject::Create("Health");
+    object->SetLayer(platform::engine::LayerMask::kPickup);
+    object->transform().SetPosition({4.0f, 0.0f, 6.0f});
+    object->AddComponent<platform::engine::SphereCollider>(0.5f, Vector3{0.0f, 0.3f, 0.0f}, true);
+    object->AddComponent<HealthPickup>();
+    auto* bot = kit.player->gameObject().AddComponent<AimBot>();
+    bot->player = kit.player;
+    bot->collectPickups = true;
+    FrameLoop::RunFor(5.0);
+    EXPECT_EQ(kit.player->hitPoints, 75.0f);
+    EXPECT_TRUE(object->IsDestroyQueued() || !object->IsAlive());
+}
