@@ -7,6 +7,7 @@
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectRef.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Process.h"
 #include "platform/engine/SphereCollider.h"
@@ -347,10 +348,11 @@ TEST(AimBotTest, WithNoEnemyLeftItWalksToAPickupAndUsesIt) {
     object->transform().SetPosition({4.0f, 0.0f, 6.0f});
     object->AddComponent<platform::engine::SphereCollider>(0.5f, Vector3{0.0f, 0.3f, 0.0f}, true);
     object->AddComponent<HealthPickup>();
+    const platform::engine::ObjectRef<GameObject> pickup(object);
     auto* bot = kit.player->gameObject().AddComponent<AimBot>();
     bot->player = kit.player;
     bot->collectPickups = true;
     FrameLoop::RunFor(5.0);
     EXPECT_EQ(kit.player->hitPoints, 75.0f);
-    EXPECT_TRUE(object->IsDestroyQueued() || !object->IsAlive());
+    EXPECT_EQ(pickup.get(), nullptr);  // used up and gone
 }
