@@ -13,7 +13,7 @@
 #include "ElementPath.h"
 #include "EngineObjectPath.h"
 #include "PreferenceText.h"
-#include "SaveInspector.h"
+#include "SaveEditor.h"
 #include "ScenarioError.h"
 
 #include "platform/engine/FrameLoop.h"
@@ -430,12 +430,12 @@ void PrefGet(const Args& args, std::ostream& out) {
 }
 
 void CheckPrefSet(const Args& args) {
-    const auto type = SaveInspector::ParseType(args[1]);
+    const auto type = SaveEditor::ParseType(args[1]);
     if (!type) {
         throw ScenarioError("the type must be int, float or string, found \"" + args[1] + "\"");
     }
     try {
-        (void)SaveInspector::ParseValue(args[2], *type);
+        (void)SaveEditor::ParseValue(args[2], *type);
     } catch (const SaveFileError& error) {
         throw ScenarioError(error.what());
     }
@@ -443,7 +443,7 @@ void CheckPrefSet(const Args& args) {
 
 void PrefSet(const Args& args, std::ostream&) {
     platform::engine::PlayerPrefs::Store().Set(
-        args[0], SaveInspector::ParseValue(args[2], *SaveInspector::ParseType(args[1])));
+        args[0], SaveEditor::ParseValue(args[2], *SaveEditor::ParseType(args[1])));
 }
 
 void PrefDelete(const Args& args, std::ostream&) {

@@ -14,7 +14,7 @@
 #include "HostPaths.h"
 #include "IsoTime.h"
 #include "OptionChecks.h"
-#include "SaveInspector.h"
+#include "SaveEditor.h"
 
 #include "platform/Version.h"
 #include "platform/engine/SystemLanguage.h"
@@ -118,7 +118,7 @@ bool ResolveGameArguments(GameArguments& args) {
     return true;
 }
 
-// `waveshot prefs ACTION`: the save inspector.
+// `waveshot prefs ACTION`: the save editor.
 struct PrefsArguments {
     std::string action;
     std::string key;
@@ -141,14 +141,14 @@ int RunPrefs(GameArguments& args, const PrefsArguments& prefs) {
         return true;
     };
     try {
-        headless::SaveInspector inspector(args.options.profile, args.options.assets);
+        headless::SaveEditor editor(args.options.profile, args.options.assets);
         if (prefs.action == "show") {
-            inspector.Show(std::cout);
+            editor.Show(std::cout);
         } else if (prefs.action == "get") {
             if (!needs(true, false)) {
                 return ExitStatus::kUsage;
             }
-            if (!inspector.Get(prefs.key, std::cout)) {
+            if (!editor.Get(prefs.key, std::cout)) {
                 std::cerr << "waveshot: no key \"" << prefs.key << "\" is stored\n";
                 return ExitStatus::kFailed;
             }
@@ -156,21 +156,21 @@ int RunPrefs(GameArguments& args, const PrefsArguments& prefs) {
             if (!needs(true, false)) {
                 return ExitStatus::kUsage;
             }
-            std::optional<headless::SaveInspector::ValueType> type;
+            std::optional<headless::SaveEditor::ValueType> type;
             if (!prefs.type.empty()) {
-                type = headless::SaveInspector::ParseType(prefs.type);
+                type = headless::SaveEditor::ParseType(prefs.type);
             }
-            inspector.Set(prefs.key, prefs.value, type);
+            editor.Set(prefs.key, prefs.value, type);
         } else if (prefs.action == "delete") {
             if (!needs(true, false)) {
                 return ExitStatus::kUsage;
             }
-            if (!inspector.Delete(prefs.key)) {
+            if (!editor.Delete(prefs.key)) {
                 std::cerr << "waveshot: no key \"" << prefs.key << "\" is stored\n";
                 return ExitStatus::kFailed;
             }
         } else if (prefs.action == "export") {
-            const std::string document = inspector.Export();
+            const std::string document = editor.Export();
             if (prefs.file.empty() || prefs.file == "-") {
                 std::cout << document;
             } else {
@@ -196,7 +196,7 @@ int RunPrefs(GameArguments& args, const PrefsArguments& prefs) {
                 }
                 text << in.rdbuf();
             }
-            inspector.Import(text.str());
+            editor.Import(text.str());
         }
     } catch (const std::exception& error) {
         std::cerr << "waveshot: prefs " << prefs.action << ": " << error.what() << "\n";

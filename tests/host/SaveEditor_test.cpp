@@ -1,4 +1,4 @@
-#include "hosts/headless/SaveInspector.h"
+#include "hosts/headless/SaveEditor.h"
 
 #include <sstream>
 
@@ -14,12 +14,12 @@
 
 namespace {
 
+using headless::SaveEditor;
 using headless::SaveFileError;
-using headless::SaveInspector;
 using platform::engine::SqlitePreferenceStore;
 using testing::HasSubstr;
 
-class SaveInspectorTest : public testing::Test {
+class SaveEditorTest : public testing::Test {
 protected:
     void SetUp() override {
         platform::engine::Process::Reset();
@@ -33,15 +33,15 @@ protected:
 
     std::string Show() {
         std::ostringstream out;
-        inspector.Show(out);
+        editor.Show(out);
         return out.str();
     }
 
     TempProfile profile;
-    SaveInspector inspector{profile.path(), WAVESHOT_ASSET_DIR};
+    SaveEditor editor{profile.path(), WAVESHOT_ASSET_DIR};
 };
 
-TEST_F(SaveInspectorTest, ShowListsTypedKeysDecodedWeaponsAndTheNextRecordWithoutWriting) {
+TEST_F(SaveEditorTest, ShowListsTypedKeysDecodedWeaponsAndTheNextRecordWithoutWriting) {
     const std::string text = Show();
     EXPECT_THAT(text, HasSubstr("  PlayerMoney (int) = 1300\n"));
     EXPECT_THAT(text, HasSubstr("  Sensivity (float) = 0.25\n"));
@@ -62,13 +62,13 @@ TEST_F(SaveInspectorTest, ShowListsTypedKeysDecodedWeaponsAndTheNextRecordWithou
     EXPECT_EQ(after.GetInt("SavedDataVersion"), 4);
 }
 
-TEST_F(SaveInspectorTest, SetKeepsOrNamesTheTypeAndRefusesValuesThatDoNotParse) {
-    inspector.Set("PlayerMoney", "42", std::nullopt);
-    inspector.Set("NewFloat", "1e-05", SaveInspector::ValueType::Float);
+TEST_F(SaveEditorTest, SetKeepsOrNamesTheTypeAndRefusesValuesThatDoNotParse) {
+    editor.Set("PlayerMoney", "42", std::nullopt);
+    editor.Set("NewFloat", "1e-05", SaveEditor::ValueType::Float);
     struct Case {
         const char* key;
         const char* text;
-        std::optional<SaveInspector::ValueType> type;
+        std::optional<SaveEditor::ValueType> type;
         const char* message;
     };
     const Case refused[] = {
@@ -78,11 +78,11 @@ TEST_F(SaveInspectorTest, SetKeepsOrNamesTheTypeAndRefusesValuesThatDoNotParse) 
         {"Sensivity", "nan", std::nullopt, "is not a finite float"},
         {"Sensivity", "1e39", std::nullopt, "is not a finite float"},
         {"Missing", "1", std::nullopt, "say its type with --type"},
-        {"", "1", SaveInspector::ValueType::Int, "may not be empty"},
+        {"", "1", SaveEditor::ValueType::Int, "may not be empty"},
     };
     for (const Case& c : refused) {
         try {
-            inspector.Set(c.key, c.text, c.type);
+            editor.Set(c.key, c.text, c.type);
             ADD_FAILURE() << c.key << "=" << c.text << " was stored";
         } catch (const SaveFileError& error) {
             EXPECT_THAT(error.what(), HasSubstr(c.message)) << c.key << "=" << c.text;
@@ -95,14 +95,14 @@ TEST_F(SaveInspectorTest, SetKeepsOrNamesTheTypeAndRefusesValuesThatDoNotParse) 
     EXPECT_FALSE(after.HasKey("Missing"));
 }
 
-TEST_F(SaveInspectorTest, ExportThenImportRestoresTheStoreExactly) {
-    const std::string exported = inspector.Export();
+TEST_F(SaveEditorTest, ExportThenImportRestoresTheStoreExactly) {
+    const std::string exported = editor.Export();
     SqlitePreferenceStore(profile.path()).SetInt("PlayerMoney", 0);
-    EXPECT_TRUE(inspector.Delete("weapon"));
-    EXPECT_FALSE(inspector.Delete("weapon"));
-    inspector.Set("Extra", "x", SaveInspector::ValueType::String);
+    EXPECT_TRUE(editor.Delete("weapon"));
+    EXPECT_FALSE(editor.Delete("weapon"));
+    editor.Set("Extra", "x", SaveEditor::ValueType::String);
 
-    inspector.Import(exported);
+    editor.Import(exported);
     SqlitePreferenceStore after(profile.path());
     EXPECT_EQ(after.Entries().size(), 5u);
     EXPECT_EQ(after.GetInt("PlayerMoney"), 1300);
@@ -110,11 +110,11 @@ TEST_F(SaveInspectorTest, ExportThenImportRestoresTheStoreExactly) {
     EXPECT_EQ(after.GetString("weapon"), "1100000001");
     EXPECT_EQ(after.GetString("SelfName"), "Line\nbreak");
     EXPECT_FALSE(after.HasKey("Extra"));
-    EXPECT_EQ(inspector.Export(), exported);
+    EXPECT_EQ(editor.Export(), exported);
 }
 
-TEST_F(SaveInspectorTest, AMalformedImportIsRefusedAndChangesNothing) {
-    const std::string before = inspector.Export();
+TEST_F(SaveEditorTest, AMalformedImportIsRefusedAndChangesNothing) {
+    const std::string before = editor.Export();
     auto doc = [](const std::string& entries) {
         return R"({"format":"waveshot-prefs","version":1,"entries":[)" + entries + "]}";
     };
@@ -136,27 +136,27 @@ TEST_F(SaveInspectorTest, AMalformedImportIsRefusedAndChangesNothing) {
         {doc(R"({"key":"a","type":"int","value":1},{"key":"a","type":"int","value":2})"),
          "appears twice"},
         {doc(R"({"key":"a","key":"b","type":"int","value":1})"), "appears twice in one object"},
-        {std::string(SaveInspector::kMaxImportBytes + 1, ' '), "at most"},
+        {std::string(SaveEditor::kMaxImportBytes + 1, ' '), "at most"},
     };
     for (const auto& [text, message] : refused) {
         try {
-            inspector.Import(text);
+            editor.Import(text);
             ADD_FAILURE() << text.substr(0, 80) << " was imported";
         } catch (const SaveFileError& error) {
             EXPECT_THAT(error.what(), HasSubstr(message)) << text.substr(0, 80);
         }
     }
-    EXPECT_EQ(inspector.Export(), before);
+    EXPECT_EQ(editor.Export(), before);
 }
 
-TEST_F(SaveInspectorTest, RefusesAMissingProfileAndOneInUse) {
-    SaveInspector missing(profile.path() / "typo", WAVESHOT_ASSET_DIR);
+TEST_F(SaveEditorTest, RefusesAMissingProfileAndOneInUse) {
+    SaveEditor missing(profile.path() / "typo", WAVESHOT_ASSET_DIR);
     std::ostringstream out;
     EXPECT_THROW(missing.Show(out), headless::HostError);
     EXPECT_FALSE(std::filesystem::exists(profile.path() / "typo"));
 
     headless::ProfileLock running(profile.path());
-    EXPECT_THROW(inspector.Set("PlayerMoney", "1", std::nullopt), headless::HostError);
+    EXPECT_THROW(editor.Set("PlayerMoney", "1", std::nullopt), headless::HostError);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "SaveInspector.h"
+#include "SaveEditor.h"
 
 #include <cfloat>
 #include <charconv>
@@ -55,9 +55,9 @@ void CheckKey(std::string_view key) {
     if (key.empty()) {
         throw SaveFileError("a key may not be empty");
     }
-    if (key.size() > SaveInspector::kMaxKeyBytes) {
-        throw SaveFileError("a key may have at most " +
-                            std::to_string(SaveInspector::kMaxKeyBytes) + " bytes");
+    if (key.size() > SaveEditor::kMaxKeyBytes) {
+        throw SaveFileError("a key may have at most " + std::to_string(SaveEditor::kMaxKeyBytes) +
+                            " bytes");
     }
 }
 
@@ -139,11 +139,11 @@ std::string EntryPlace(std::size_t index) {
 
 }  // namespace
 
-SaveInspector::SaveInspector(std::filesystem::path profile, std::filesystem::path assets)
+SaveEditor::SaveEditor(std::filesystem::path profile, std::filesystem::path assets)
     : profile_(std::move(profile)), assets_(std::move(assets)) {}
 
 // [SECTION] Types and values
-std::optional<SaveInspector::ValueType> SaveInspector::ParseType(std::string_view name) {
+std::optional<SaveEditor::ValueType> SaveEditor::ParseType(std::string_view name) {
     if (name == "int") {
         return ValueType::Int;
     }
@@ -156,7 +156,7 @@ std::optional<SaveInspector::ValueType> SaveInspector::ParseType(std::string_vie
     return std::nullopt;
 }
 
-const char* SaveInspector::TypeName(const PreferenceValue& value) {
+const char* SaveEditor::TypeName(const PreferenceValue& value) {
     switch (value.index()) {
         case 0:
             return "int";
@@ -167,7 +167,7 @@ const char* SaveInspector::TypeName(const PreferenceValue& value) {
     }
 }
 
-PreferenceValue SaveInspector::ParseValue(std::string_view text, ValueType type) {
+PreferenceValue SaveEditor::ParseValue(std::string_view text, ValueType type) {
     switch (type) {
         case ValueType::Int: {
             int number = 0;
@@ -195,7 +195,7 @@ PreferenceValue SaveInspector::ParseValue(std::string_view text, ValueType type)
 }
 
 // [SECTION] Reading
-void SaveInspector::Show(std::ostream& out) const {
+void SaveEditor::Show(std::ostream& out) const {
     OpenProfile open(profile_);
     const auto entries = open.store.Entries();
     out << "profile: " << profile_.string() << "\n";
@@ -228,7 +228,7 @@ void SaveInspector::Show(std::ostream& out) const {
         << "\n";
 }
 
-bool SaveInspector::Get(std::string_view key, std::ostream& out) const {
+bool SaveEditor::Get(std::string_view key, std::ostream& out) const {
     OpenProfile open(profile_);
     const auto value = open.store.Get(key);
     if (!value) {
@@ -238,7 +238,7 @@ bool SaveInspector::Get(std::string_view key, std::ostream& out) const {
     return true;
 }
 
-std::string SaveInspector::Export() const {
+std::string SaveEditor::Export() const {
     OpenProfile open(profile_);
     Json entries = Json::array();
     for (const auto& [key, value] : open.store.Entries()) {
@@ -250,8 +250,7 @@ std::string SaveInspector::Export() const {
 }
 
 // [SECTION] Writing
-void SaveInspector::Set(std::string_view key, std::string_view text,
-                        std::optional<ValueType> type) {
+void SaveEditor::Set(std::string_view key, std::string_view text, std::optional<ValueType> type) {
     CheckKey(key);
     OpenProfile open(profile_);
     if (!type) {
@@ -265,7 +264,7 @@ void SaveInspector::Set(std::string_view key, std::string_view text,
     open.store.Set(key, ParseValue(text, *type));
 }
 
-bool SaveInspector::Delete(std::string_view key) {
+bool SaveEditor::Delete(std::string_view key) {
     OpenProfile open(profile_);
     if (!open.store.HasKey(key)) {
         return false;
@@ -274,13 +273,13 @@ bool SaveInspector::Delete(std::string_view key) {
     return true;
 }
 
-void SaveInspector::Import(std::string_view document) {
+void SaveEditor::Import(std::string_view document) {
     const auto entries = ParseExport(document);
     OpenProfile open(profile_);
     open.store.ReplaceAll(entries);
 }
 
-std::vector<std::pair<std::string, PreferenceValue>> SaveInspector::ParseExport(
+std::vector<std::pair<std::string, PreferenceValue>> SaveEditor::ParseExport(
     std::string_view document) {
     if (document.size() > kMaxImportBytes) {
         throw SaveFileError("the file has " + std::to_string(document.size()) + " bytes; at most " +

@@ -20,7 +20,7 @@ public:
 
 // `waveshot prefs`: reads and edits a profile's saved data without starting the game. Every
 // action holds the profile's lock, so it never writes behind a running game.
-class SaveInspector {
+class SaveEditor {
 public:
     // Format tag and version of an exported file.
     static constexpr const char* kExportFormat = "waveshot-prefs";
@@ -31,7 +31,7 @@ public:
 
     enum class ValueType { Int, Float, String };
 
-    SaveInspector(std::filesystem::path profile, std::filesystem::path assets);
+    SaveEditor(std::filesystem::path profile, std::filesystem::path assets);
 
     // Every stored key with its type and value, the weapon ownership decoded against the
     // catalogue, and the cloud record as the next upload would send it.
