@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 
 #include "BattleDriver.h"
 #include "ExitStatus.h"
+#include "GameTimeWait.h"
 #include "HeadlessHost.h"
 #include "ScenarioError.h"
 #include "ScenarioRunner.h"
@@ -54,12 +56,8 @@ public:
     }
 
     // Runs frames until `reached` holds, for at most `seconds` of game time.
-    template <typename Predicate>
-    void Until(double seconds, Predicate reached, const std::string& what) {
-        const double end = Time::timeAsDouble() + seconds;
-        const int frames = static_cast<int>(seconds / FrameLoop::frameDelta()) * 10 + 10;
-        FrameLoop::RunUntil([&] { return reached() || Time::timeAsDouble() >= end; }, frames);
-        if (!reached()) {
+    void Until(double seconds, const std::function<bool()>& reached, const std::string& what) {
+        if (!GameTimeWait::Until(seconds, reached)) {
             throw ScenarioError("expected " + what + " within " + std::to_string(seconds) +
                                 " s of game time");
         }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "GameTimeWait.h"
 #include "ScenarioError.h"
 #include "battle/GameController.h"
 #include "battle/WeaponChooseInGame.h"
@@ -218,8 +219,7 @@ void BattleDriver::UntilBattleEnd(double maxSeconds) {
         throw ScenarioError("expected a running battle, found none");
     }
     const double start = platform::engine::Time::timeAsDouble();
-    const int maxFrames =
-        static_cast<int>(std::ceil(maxSeconds / FrameLoop::frameDelta())) * 10 + 10;
+    const int maxFrames = GameTimeWait::FrameLimit(maxSeconds);
     for (int frame = 0; frame < maxFrames && !ended(); ++frame) {
         if (platform::engine::Time::timeAsDouble() - start > maxSeconds) {
             break;

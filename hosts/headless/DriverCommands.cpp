@@ -12,6 +12,7 @@
 
 #include "ElementPath.h"
 #include "EngineObjectPath.h"
+#include "GameTimeWait.h"
 #include "PreferenceText.h"
 #include "SaveEditor.h"
 #include "ScenarioError.h"
@@ -81,12 +82,6 @@ void CheckNothing(const Args&) {}
 
 void CheckFirstLocator(const Args& args) {
     CheckLocator(args[0]);
-}
-
-// Frames that `seconds` of game time take at normal speed, with room for a slowed game.
-int FrameLimit(double seconds) {
-    const double frames = std::ceil(seconds / FrameLoop::frameDelta()) * 10.0 + 10.0;
-    return frames < 2e9 ? static_cast<int>(frames) : 2'000'000'000;
 }
 
 // [SECTION] Elements and properties
@@ -243,18 +238,6 @@ void DumpElement(const Element& element, int depth, int maxDepth, int& budget, s
 }
 
 // [SECTION] Waits
-// Runs frames until `reached` holds, for at most `seconds` of game time; false when it never did.
-bool RunUntil(double seconds, const std::function<bool()>& reached) {
-    if (reached()) {
-        return true;
-    }
-    const double end = platform::engine::Time::timeAsDouble() + seconds;
-    return FrameLoop::RunUntil(
-               [&] { return reached() || platform::engine::Time::timeAsDouble() >= end; },
-               FrameLimit(seconds)) &&
-           reached();
-}
-
 double LimitArgument(const Args& args, std::size_t index) {
     return args.size() > index ? Seconds(args[index]) : kDefaultWaitSeconds;
 }
@@ -301,7 +284,7 @@ void LongPress(const Args& args, std::ostream&) {
     using platform::engine::Input;
     const platform::engine::Vector2 point{Coordinate(args[0]), Coordinate(args[1])};
     Input::BeginTouch(0, point);
-    FrameLoop::RunForGameTime(Seconds(args[2]), FrameLimit(Seconds(args[2])));
+    FrameLoop::RunForGameTime(Seconds(args[2]), GameTimeWait::FrameLimit(Seconds(args[2])));
     Input::EndTouch(0);
     FrameLoop::Step(1);
 }
@@ -471,7 +454,7 @@ void CheckWait(const Args& args) {
 
 void WaitFor(const Args& args, std::ostream&) {
     const std::string& locator = args[0];
-    if (!RunUntil(LimitArgument(args, 1), [&] { return Exists(locator); })) {
+    if (!GameTimeWait::Until(LimitArgument(args, 1), [&] { return Exists(locator); })) {
         throw ScenarioError("expected the element within " + NumberText(LimitArgument(args, 1)) +
                             " s, found it missing or hidden");
     }
@@ -479,7 +462,7 @@ void WaitFor(const Args& args, std::ostream&) {
 
 void WaitGone(const Args& args, std::ostream&) {
     const std::string& locator = args[0];
-    if (!RunUntil(LimitArgument(args, 1), [&] { return !Exists(locator); })) {
+    if (!GameTimeWait::Until(LimitArgument(args, 1), [&] { return !Exists(locator); })) {
         throw ScenarioError("expected the element gone within " +
                             NumberText(LimitArgument(args, 1)) + " s, found it still shown");
     }
@@ -496,7 +479,7 @@ void WaitText(const Args& args, std::ostream&) {
     const std::string& locator = args[0];
     const std::string& text = args[1];
     const double limit = LimitArgument(args, 2);
-    if (!RunUntil(limit, [&] { return TextOrEmpty(locator) == text; })) {
+    if (!GameTimeWait::Until(limit, [&] { return TextOrEmpty(locator) == text; })) {
         throw ScenarioError("expected the text \"" + text + "\" within " + NumberText(limit) +
                             " s, found \"" + TextOrEmpty(locator) + "\"");
     }
@@ -521,7 +504,7 @@ void WaitPage(const Args& args, std::ostream&) {
         }
     };
     const std::string wanted = std::to_string(static_cast<int>(Number(args[2], "a page", 0, 1000)));
-    if (!RunUntil(limit, [&] { return page() == wanted; })) {
+    if (!GameTimeWait::Until(limit, [&] { return page() == wanted; })) {
         throw ScenarioError("expected page " + wanted + " of " + args[1] + " within " +
                             NumberText(limit) + " s, found " + page());
     }

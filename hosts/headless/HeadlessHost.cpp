@@ -9,6 +9,7 @@
 
 #include "BackendWiring.h"
 #include "DriveSession.h"
+#include "GameTimeWait.h"
 #include "HostError.h"
 #include "ProfileLock.h"
 #include "RunSummary.h"
@@ -39,11 +40,6 @@ using platform::engine::FrameLoop;
 
 // Seconds a requested hall is given to come up before the run goes on regardless.
 constexpr double kHallShowSeconds = 5.0;
-
-int FrameLimit(double seconds) {
-    const double frames = std::ceil(seconds / FrameLoop::frameDelta()) * 10.0 + 10.0;
-    return frames < 2e9 ? static_cast<int>(frames) : 2'000'000'000;
-}
 
 // Why the hall did not open: the reason start-up halted when it did (an asset that did not
 // arrive, a table that does not read), otherwise a pointer to the log.
@@ -96,13 +92,7 @@ void HeadlessHost::Start(const HostOptions& options) {
 }
 
 bool HeadlessHost::RunToHall(double timeoutSeconds) {
-    const double end = platform::engine::Time::timeAsDouble() + timeoutSeconds;
-    return FrameLoop::RunUntil(
-               [end] {
-                   return GameBoot::HallOpened() || platform::engine::Time::timeAsDouble() >= end;
-               },
-               FrameLimit(timeoutSeconds)) &&
-           GameBoot::HallOpened();
+    return GameTimeWait::Until(timeoutSeconds, [] { return GameBoot::HallOpened(); });
 }
 
 int HeadlessHost::Run(const HostOptions& options, std::ostream& out, std::ostream& err) {
@@ -121,12 +111,9 @@ int HeadlessHost::Run(const HostOptions& options, std::ostream& out, std::ostrea
 }
 
 std::string HeadlessHost::ShowHall() {
-    using platform::engine::Time;
     try {
-        const double end = Time::timeAsDouble() + kHallShowSeconds;
-        FrameLoop::RunUntil(
-            [end] { return ScreenProbe::IsShown(UINames::HALL_UI) || Time::timeAsDouble() >= end; },
-            FrameLimit(kHallShowSeconds));
+        GameTimeWait::Until(kHallShowSeconds,
+                            [] { return ScreenProbe::IsShown(UINames::HALL_UI); });
     } catch (const std::exception& error) {
         return std::string("the game threw: ") + error.what();
     }
@@ -235,7 +222,7 @@ int HeadlessHost::Play(const HostOptions& options, std::ostream& out, std::ostre
     }
     if (status == 0 && options.seconds > 0.0) {
         try {
-            FrameLoop::RunForGameTime(options.seconds, FrameLimit(options.seconds));
+            FrameLoop::RunForGameTime(options.seconds, GameTimeWait::FrameLimit(options.seconds));
         } catch (const std::exception& error) {
             err << "waveshot: the game threw: " << error.what() << "\n";
             status = 1;

@@ -7,6 +7,7 @@
 #include "BattleDriver.h"
 #include "ElementPath.h"
 #include "EngineObjectPath.h"
+#include "GameTimeWait.h"
 #include "PreferenceText.h"
 #include "ScenarioError.h"
 #include "ScenarioScript.h"
@@ -56,11 +57,9 @@ void WaitGameSeconds(double seconds) {
     if (seconds <= 0.0) {
         return;
     }
-    // A frozen game (time scale 0) must not hang the script: it gets ten times the frames the
-    // wait takes at normal speed, then the wait fails.
-    const double limit = std::ceil(seconds / FrameLoop::frameDelta()) * 10.0 + 10.0;
+    // A frozen game (time scale 0) must not hang the script: the wait fails at its frame limit.
     const double start = platform::engine::Time::timeAsDouble();
-    FrameLoop::RunForGameTime(seconds, limit < 2e9 ? static_cast<int>(limit) : 2'000'000'000);
+    FrameLoop::RunForGameTime(seconds, GameTimeWait::FrameLimit(seconds));
     const double passed = platform::engine::Time::timeAsDouble() - start;
     if (passed + 1e-6 < seconds) {
         throw ScenarioError("expected " + SecondsText(seconds) + " s of game time to pass, found " +
