@@ -261,16 +261,23 @@ ServiceResult<LoginWithCustomIdResult> BackendService::LoginWithCustomId(
     }
     Statement expired(db_, "DELETE FROM sessions WHERE expires <= ?");
     expired.Bind(1, now).Run();
-    Statement session(db_, "INSERT INTO sessions (ticket_hash, player, expires) VALUES (?, ?, ?)");
+    Statement session(
+        db_, "INSERT INTO sessions (ticket_hash, player, expires, login) VALUES (?, ?, ?, ?)");
     session.BindBlob(1, hash.data(), hash.size())
         .Bind(2, player)
         .Bind(3, now + options_.sessionLifetimeSeconds * 1000)
+        .Bind(4, login)
         .Run();
+    // The new session always stays; of the others the most recently made ones fill the rest.
+    // Expiry alone cannot order them: logins within one millisecond expire together.
     Statement trim(db_,
-                   "DELETE FROM sessions WHERE player = ?1 AND ticket_hash NOT IN "
-                   "(SELECT ticket_hash FROM sessions WHERE player = ?1 "
-                   "ORDER BY expires DESC LIMIT ?2)");
-    trim.Bind(1, player).Bind(2, static_cast<std::int64_t>(options_.sessionsPerPlayer)).Run();
+                   "DELETE FROM sessions WHERE player = ?1 AND ticket_hash <> ?3 AND ticket_hash "
+                   "NOT IN (SELECT ticket_hash FROM sessions WHERE player = ?1 AND "
+                   "ticket_hash <> ?3 ORDER BY login DESC, expires DESC LIMIT ?2)");
+    trim.Bind(1, player)
+        .Bind(2, static_cast<std::int64_t>(std::max(options_.sessionsPerPlayer, 1) - 1))
+        .BindBlob(3, hash.data(), hash.size())
+        .Run();
     transaction.Commit();
     return result;
 }

@@ -60,6 +60,11 @@ CREATE INDEX sessions_player ON sessions(player, expires);
     R"sql(
 CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
 )sql",
+    // Version 4: sessions remember the login that made them, so trimming a player's sessions
+    // drops the oldest even when several share one expiry (one clock, one millisecond).
+    R"sql(
+ALTER TABLE sessions ADD COLUMN login INTEGER NOT NULL DEFAULT 0;
+)sql",
 }};
 
 }  // namespace

@@ -55,7 +55,7 @@ private:
 class Database {
 public:
     // The newest schema this code knows.
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     explicit Database(const std::string& path);
     ~Database();

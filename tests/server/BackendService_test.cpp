@@ -493,7 +493,9 @@ TEST_F(ServiceFileTest, AnOlderSchemaIsMigratedKeepingItsData) {
     {
         // Back to what version 1 had.
         server::Database db(Path());
-        db.Exec("DROP INDEX sessions_player; DROP TABLE counters; PRAGMA user_version=1");
+        db.Exec(
+            "ALTER TABLE sessions DROP COLUMN login; DROP INDEX sessions_player; "
+            "DROP TABLE counters; PRAGMA user_version=1");
     }
     BackendService migrated(Path());
     EXPECT_EQ(migrated.database().SchemaVersion(), server::Database::kSchemaVersion);
