@@ -15,6 +15,7 @@
 #include "server/Base64.h"
 #include "server/ServiceLimits.h"
 #include "server/TextRules.h"
+#include "server/records/RequestParser.h"
 
 // [SECTION] Helpers
 // [SECTION] Construction
@@ -74,8 +75,6 @@ bool IsCountryCode(const std::string& code) {
            std::isupper(static_cast<unsigned char>(code[1]));
 }
 
-constexpr long long kRateWindowMillis = 60'000;
-
 // Every number of every request is a 32-bit integer; anything else (fractions, huge values)
 // would be truncated or wrap on conversion, so it is refused instead.
 bool OnlyInt32Numbers(const nlohmann::json& json) {
@@ -106,7 +105,10 @@ bool OnlyInt32Numbers(const nlohmann::json& json) {
 // [SECTION] Construction
 
 BackendService::BackendService(const std::string& databasePath, ServiceOptions options)
-    : options_(std::move(options)), db_(databasePath) {
+    : options_(std::move(options)),
+      db_(databasePath),
+      playerRates_(options_.requestsPerMinute),
+      logins_(options_.loginsPerMinutePerAddress, options_.loginsPerMinutePerDevice) {
     if (!options_.nowMillis) {
         options_.nowMillis = SystemNowMillis;
     }
@@ -154,24 +156,11 @@ ServiceResult<BackendService::Caller> BackendService::Authenticate(const std::st
     if (find.Int(1) <= now) {
         return Fail(ErrorCode::NotAuthenticated, "the session has expired; log in again");
     }
-    // Windows of sessions gone quiet are dropped once the table has doubled, so the table
-    // stays bounded by the sessions active within a minute at an amortised constant cost.
-    if (rates_.size() >= ratesPruneAt_) {
-        std::erase_if(rates_, [now](const auto& entry) {
-            return now - entry.second.start >= kRateWindowMillis || now < entry.second.start;
-        });
-        ratesPruneAt_ = std::max<std::size_t>(4096, rates_.size() * 2);
-    }
-    RateWindow& window = rates_[hash];
-    if (now - window.start >= kRateWindowMillis || now < window.start) {
-        window = RateWindow{now, 0};
-    }
-    if (window.count >= options_.requestsPerMinute) {
+    if (!playerRates_.Admit(std::to_string(player), now)) {
         return Fail(ErrorCode::TooManyRequests,
                     "more than " + std::to_string(options_.requestsPerMinute) +
-                        " requests in a minute on this session; wait and retry");
+                        " requests in a minute for this player; wait and retry");
     }
-    ++window.count;
     return Caller{player, hash};
 }
 
@@ -184,14 +173,14 @@ ServiceResult<EmptyResult> BackendService::ForgetCredentials(const std::string& 
     Statement end(db_, "DELETE FROM sessions WHERE ticket_hash = ?");
     end.BindBlob(1, caller.value().ticketHash.data(), caller.value().ticketHash.size()).Run();
     transaction.Commit();
-    rates_.erase(caller.value().ticketHash);
     return EmptyResult{};
 }
 
 // [SECTION] Login and profile
 
 ServiceResult<LoginWithCustomIdResult> BackendService::LoginWithCustomId(
-    const LoginWithCustomIdRequest& request, const std::optional<std::string>& originCountry) {
+    const LoginWithCustomIdRequest& request, const std::optional<std::string>& originCountry,
+    const std::string& originAddress) {
     if (request.customId.empty() || request.customId.size() > Limits::kMaxCustomIdBytes ||
         !TextRules::IsPlainText(request.customId)) {
         return Fail(ErrorCode::InvalidCustomId, "the custom id must be 1 to " +
@@ -199,6 +188,9 @@ ServiceResult<LoginWithCustomIdResult> BackendService::LoginWithCustomId(
                                                     " bytes of text without control characters");
     }
     const long long now = Now();
+    if (auto refused = logins_.Admit(originAddress, request.customId, now)) {
+        return *refused;
+    }
     Transaction transaction(db_);
     Statement count(db_,
                     "INSERT INTO counters (name, value) VALUES ('logins', 1) ON CONFLICT (name) "
@@ -820,37 +812,35 @@ BackendService::JsonReply ToReply(const ServiceResult<T>& result) {
     if (!result.ok()) {
         return {
             false,
-            {{"error", ErrorCodeName(result.error().code)}, {"message", result.error().message}}};
+            {{"error", ErrorCodeName(result.error().code)},
+             {"message", TextRules::ValidUtf8(result.error().message)}}};
     }
     return {true, nlohmann::json(result.value())};
 }
 
 BackendService::JsonReply ErrorReply(ErrorCode code, const std::string& message) {
-    return {false, {{"error", ErrorCodeName(code)}, {"message", message}}};
+    return {false, {{"error", ErrorCodeName(code)}, {"message", TextRules::ValidUtf8(message)}}};
 }
 
 }  // namespace
 
 BackendService::JsonReply BackendService::Handle(std::string_view request,
                                                  const std::string& ticket, std::string_view body,
-                                                 const std::optional<std::string>& originCountry) {
-    if (body.size() > Limits::kMaxBodyBytes) {
-        return ErrorReply(
-            ErrorCode::InvalidRequest,
-            "the request body is over " + std::to_string(Limits::kMaxBodyBytes) + " bytes");
+                                                 const std::optional<std::string>& originCountry,
+                                                 const std::string& originAddress) {
+    auto parsed = RequestParser::Parse(request, body);
+    if (!parsed.ok()) {
+        return ToReply(parsed);
     }
     try {
-        const nlohmann::json json =
-            body.empty() ? nlohmann::json::object() : nlohmann::json::parse(body);
-        if (!json.is_object()) {
-            return ErrorReply(ErrorCode::InvalidRequest, "the request body is not a JSON object");
-        }
+        const nlohmann::json& json = parsed.value();
         if (!OnlyInt32Numbers(json)) {
             return ErrorReply(ErrorCode::InvalidRequest,
                               "numbers in a request are integers of at most 32 bits");
         }
         if (request == "login") {
-            return ToReply(LoginWithCustomId(json.get<LoginWithCustomIdRequest>(), originCountry));
+            return ToReply(LoginWithCustomId(json.get<LoginWithCustomIdRequest>(), originCountry,
+                                             originAddress));
         }
         if (request == "leaderboardAroundPlayer") {
             return ToReply(

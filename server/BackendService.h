@@ -13,6 +13,8 @@
 
 #include "server/Database.h"
 #include "server/LeaderboardIndex.h"
+#include "server/LoginThrottle.h"
+#include "server/RateLimiter.h"
 #include "server/ServiceOptions.h"
 #include "server/ServiceResult.h"
 #include "server/records/GetContentDownloadUrl.h"
@@ -50,10 +52,12 @@ public:
 
     // [SECTION] Requests
     // `originCountry` is where the connection comes from (a two-letter code) when known; it
-    // becomes one of the player's locations.
+    // becomes one of the player's locations. `originAddress` is the connection's address when
+    // the login came over a network; such logins are bounded per address and per device.
     ServiceResult<LoginWithCustomIdResult> LoginWithCustomId(
         const LoginWithCustomIdRequest& request,
-        const std::optional<std::string>& originCountry = std::nullopt);
+        const std::optional<std::string>& originCountry = std::nullopt,
+        const std::string& originAddress = {});
     ServiceResult<LeaderboardResult> GetLeaderboard(const std::string& ticket,
                                                     const GetLeaderboardRequest& request);
     ServiceResult<LeaderboardResult> GetLeaderboardAroundPlayer(
@@ -87,10 +91,12 @@ public:
         // The answer record, or {"error": code name, "message": text}.
         nlohmann::json body;
     };
-    // Parses `body`, runs the named request and answers in JSON. Bad JSON, an unknown name or
-    // members of the wrong type give InvalidRequest; nothing is written then.
+    // Parses `body` (RequestParser), runs the named request and answers in JSON. Bad JSON, an
+    // unknown name or members of the wrong type give InvalidRequest; nothing is written then.
+    // Every answer serialises: messages quote outside bytes only as valid UTF-8.
     JsonReply Handle(std::string_view request, const std::string& ticket, std::string_view body,
-                     const std::optional<std::string>& originCountry = std::nullopt);
+                     const std::optional<std::string>& originCountry = std::nullopt,
+                     const std::string& originAddress = {});
 
     // [SECTION] Operator calls (not reachable by players)
     void SetTitleData(const std::string& key, const std::string& value);
@@ -117,10 +123,6 @@ private:
         long long created = 0;
         long long dataVersion = 0;
     };
-    struct RateWindow {
-        long long start = 0;
-        int count = 0;
-    };
 
     long long Now() const;
     // `bytes` bytes of hex: random bytes mixed with what makes this draw unique in the
@@ -144,8 +146,9 @@ private:
     std::unordered_map<std::string, std::unique_ptr<LeaderboardIndex>> boards_;
     std::int64_t nextReached_ = 1;
     std::int64_t knownDataVersion_ = 0;
-    std::unordered_map<std::string, RateWindow> rates_;
-    std::size_t ratesPruneAt_ = 4096;
+    // Requests per player, whatever session they come on.
+    RateLimiter playerRates_;
+    LoginThrottle logins_;
 };
 
 }  // namespace server

@@ -19,8 +19,11 @@ struct ServiceOptions {
     long long sessionLifetimeSeconds = 24 * 60 * 60;
     // Valid sessions kept per player; older ones end when a newer login needs room.
     int sessionsPerPlayer = 8;
-    // Requests one session may make per minute (login is not counted).
+    // Requests one player may make per minute over all sessions (login is not counted).
     int requestsPerMinute = 240;
+    // Logins that come over a network, per minute: from one address, and for one device.
+    int loginsPerMinutePerAddress = 60;
+    int loginsPerMinutePerDevice = 10;
 
     // The statistics the title defines; each has a board.
     std::vector<std::string> statistics = {"GlobalHeadShotLeaderboard_MaxNum",

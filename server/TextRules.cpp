@@ -96,4 +96,25 @@ bool TextRules::IsContentKey(std::string_view text, std::size_t maxBytes) {
     return true;
 }
 
+std::string TextRules::ValidUtf8(std::string_view text) {
+    std::string clean;
+    clean.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const std::size_t length = byte < 0x80            ? 1
+                                   : (byte & 0xE0) == 0xC0 ? 2
+                                   : (byte & 0xF0) == 0xE0 ? 3
+                                   : (byte & 0xF8) == 0xF0 ? 4
+                                                           : 0;
+        if (length > 0 && i + length <= text.size() && CodePoints(text.substr(i, length))) {
+            clean.append(text.substr(i, length));
+            i += length;
+        } else {
+            clean += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return clean;
+}
+
 }  // namespace server

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace server {
@@ -17,6 +18,9 @@ public:
     static bool IsKey(std::string_view text, std::size_t maxBytes);
     // A content key: key characters plus "/" between non-empty parts, no "." or ".." part.
     static bool IsContentKey(std::string_view text, std::size_t maxBytes);
+    // `text` with every byte that does not start a valid UTF-8 sequence replaced by U+FFFD, so
+    // outside bytes quoted in a message can always be sent as JSON.
+    static std::string ValidUtf8(std::string_view text);
 };
 
 }  // namespace server

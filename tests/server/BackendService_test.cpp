@@ -121,9 +121,9 @@ TEST_F(ServiceTest, ASessionOverItsRateIsRefusedUntilTheMinuteHasPassed) {
     auto refused = limited.GetTitleData(login.sessionTicket, {});
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code, ErrorCode::TooManyRequests);
-    // Another session of the same player has its own allowance.
+    // The allowance is the player's: another session of the same player shares it.
     const auto second = limited.LoginWithCustomId({"device-a", true}).value();
-    EXPECT_TRUE(limited.GetTitleData(second.sessionTicket, {}).ok());
+    EXPECT_FALSE(limited.GetTitleData(second.sessionTicket, {}).ok());
     now_ += 60'000;
     EXPECT_TRUE(limited.GetTitleData(login.sessionTicket, {}).ok());
 }
