@@ -1,6 +1,7 @@
 #include "server/Database.h"
 
 #include <array>
+#include <set>
 
 #include <sqlite3.h>
 
@@ -66,6 +67,23 @@ CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT RO
 ALTER TABLE sessions ADD COLUMN login INTEGER NOT NULL DEFAULT 0;
 )sql",
 }};
+
+// What sqlite_master names (tables and indexes, SQLite's own left out) after each schema
+// version, for recognising a database an older service made before it stamped its files.
+std::set<std::string> ExpectedObjects(int version) {
+    std::set<std::string> names = {
+        "table players",    "table locations",       "table sessions",
+        "table statistics", "table publisher_data",  "table title_data",
+        "table content",    "index sessions_expiry", "index statistics_board",
+    };
+    if (version >= 2) {
+        names.insert("index sessions_player");
+    }
+    if (version >= 3) {
+        names.insert("table counters");
+    }
+    return names;
+}
 
 }  // namespace
 
@@ -149,6 +167,10 @@ bool Statement::IsNull(int column) const {
 // [SECTION] Database
 
 Database::Database(const std::string& path) : path_(path) {
+    // SQLite would take "" as a private temporary file, which no later run could find again.
+    if (path.empty()) {
+        throw DatabaseError("no service database path given");
+    }
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
@@ -158,6 +180,7 @@ Database::Database(const std::string& path) : path_(path) {
     }
     try {
         sqlite3_busy_timeout(db_, 5000);
+        Recognise();
         if (path != ":memory:") {
             Exec("PRAGMA journal_mode=WAL");
         }
@@ -196,6 +219,49 @@ std::int64_t Database::DataVersion() {
     return version.Step() ? version.Int(0) : 0;
 }
 
+void Database::Recognise() {
+    // Reads only: nothing below writes before the file is known to be the service's.
+    std::int64_t pages = 0;
+    std::int64_t application = 0;
+    int version = 0;
+    std::set<std::string> objects;
+    try {
+        Statement count(*this, "PRAGMA page_count");
+        pages = count.Step() ? count.Int(0) : 0;
+        if (pages == 0) {
+            return;
+        }
+        Statement id(*this, "PRAGMA application_id");
+        application = id.Step() ? id.Int(0) : 0;
+        version = SchemaVersion();
+        Statement names(*this,
+                        "SELECT type || ' ' || name FROM sqlite_master "
+                        "WHERE name NOT LIKE 'sqlite_%'");
+        while (names.Step()) {
+            objects.insert(names.Text(0));
+        }
+    } catch (const DatabaseError& error) {
+        throw DatabaseError("the service database " + path_ +
+                            " is not an SQLite database this service can read: " + error.what());
+    }
+    if (application == kApplicationId) {
+        if (version > kSchemaVersion) {
+            throw DatabaseError("the service database " + path_ + " has schema version " +
+                                std::to_string(version) + ", newer than this service knows (" +
+                                std::to_string(kSchemaVersion) + ")");
+        }
+        return;
+    }
+    // Before the stamp, a service database was known only by its tables.
+    const bool olderService =
+        application == 0 && version >= 1 && version <= 4 && objects == ExpectedObjects(version);
+    if (!olderService) {
+        throw DatabaseError("the file " + path_ + " is not a service database (application id " +
+                            std::to_string(application) + ", schema version " +
+                            std::to_string(version) + "); it was left untouched");
+    }
+}
+
 void Database::Migrate() {
     Transaction transaction(*this);
     const int current = SchemaVersion();
@@ -209,6 +275,11 @@ void Database::Migrate() {
     }
     if (current != kSchemaVersion) {
         Exec("PRAGMA user_version=" + std::to_string(kSchemaVersion));
+    }
+    Statement id(*this, "PRAGMA application_id");
+    if (!id.Step() || id.Int(0) != kApplicationId) {
+        id.Reset();
+        Exec("PRAGMA application_id=" + std::to_string(kApplicationId));
     }
     transaction.Commit();
 }

@@ -52,10 +52,17 @@ private:
 
 // The service's SQLite store: WAL mode, schema versioned and migrated at open, every write
 // in one committed transaction (Transaction). ":memory:" keeps everything in memory.
+//
+// A file is opened only when it is new (absent or empty), carries kApplicationId, or is an
+// unstamped database of an older service whose tables are exactly what its schema version
+// had. Anything else (another program's file, a newer schema, not SQLite at all) is refused
+// with DatabaseError before a byte of it is written: no stamp, no WAL switch.
 class Database {
 public:
     // The newest schema this code knows.
     static constexpr int kSchemaVersion = 4;
+    // SQLite's application_id of the service's database ("WSv1").
+    static constexpr std::int32_t kApplicationId = 0x57537631;
 
     explicit Database(const std::string& path);
     ~Database();
@@ -70,6 +77,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    // Throws DatabaseError unless the file is one this service may write (see above).
+    void Recognise();
     void Migrate();
 
     sqlite3* db_ = nullptr;
