@@ -107,6 +107,7 @@ bool OnlyInt32Numbers(const nlohmann::json& json) {
 BackendService::BackendService(const std::string& databasePath, ServiceOptions options)
     : options_(std::move(options)),
       db_(databasePath),
+      boards_(db_, options_.statistics),
       playerRates_(options_.requestsPerMinute),
       logins_(options_.loginsPerMinutePerAddress, options_.loginsPerMinutePerDevice) {
     if (!options_.nowMillis) {
@@ -115,11 +116,6 @@ BackendService::BackendService(const std::string& databasePath, ServiceOptions o
     if (!options_.randomBytes) {
         options_.randomBytes = OsRandomBytes;
     }
-    Statement reached(db_, "SELECT COALESCE(MAX(reached), 0) FROM statistics");
-    if (reached.Step()) {
-        nextReached_ = reached.Int(0) + 1;
-    }
-    knownDataVersion_ = db_.DataVersion();
 }
 
 BackendService::~BackendService() = default;
@@ -322,6 +318,7 @@ std::vector<PlayerLocation> BackendService::LocationsOf(Statement& find, std::in
 
 ServiceResult<GetPlayerProfileResult> BackendService::GetPlayerProfile(
     const std::string& ticket, const GetPlayerProfileRequest& request) {
+    ReadTransaction read(db_);
     auto caller = Authenticate(ticket);
     if (!caller.ok()) {
         return caller.error();
@@ -391,6 +388,7 @@ ServiceResult<EmptyResult> BackendService::UpdateAvatarUrl(const std::string& ti
 
 ServiceResult<GetUserPublisherDataResult> BackendService::GetUserPublisherData(
     const std::string& ticket, const GetUserPublisherDataRequest& request) {
+    ReadTransaction read(db_);
     auto caller = Authenticate(ticket);
     if (!caller.ok()) {
         return caller.error();
@@ -497,34 +495,6 @@ bool BackendService::IsStatistic(const std::string& name) const {
            options_.statistics.end();
 }
 
-void BackendService::CheckForeignWrites() {
-    const std::int64_t version = db_.DataVersion();
-    if (version == knownDataVersion_) {
-        return;
-    }
-    // Another connection committed: the boards in memory may be stale.
-    knownDataVersion_ = version;
-    boards_.clear();
-    Statement reached(db_, "SELECT COALESCE(MAX(reached), 0) FROM statistics");
-    if (reached.Step()) {
-        nextReached_ = std::max(nextReached_, reached.Int(0) + 1);
-    }
-}
-
-LeaderboardIndex& BackendService::Board(const std::string& statistic) {
-    CheckForeignWrites();
-    auto& slot = boards_[statistic];
-    if (!slot) {
-        slot = std::make_unique<LeaderboardIndex>();
-        Statement all(db_, "SELECT value, reached, player FROM statistics WHERE name = ?");
-        all.Bind(1, statistic);
-        while (all.Step()) {
-            slot->Insert({all.Int(0), all.Int(1), all.Int(2)});
-        }
-    }
-    return *slot;
-}
-
 ServiceResult<EmptyResult> BackendService::UpdatePlayerStatistics(
     const std::string& ticket, const UpdatePlayerStatisticsRequest& request) {
     auto caller = Authenticate(ticket);
@@ -553,49 +523,31 @@ ServiceResult<EmptyResult> BackendService::UpdatePlayerStatistics(
                             std::to_string(Limits::kMaxStatisticValue));
         }
     }
-    CheckForeignWrites();
     const std::int64_t player = caller.value().player;
-    struct Change {
-        std::string statistic;
-        std::optional<LeaderboardIndex::Key> before;
-        LeaderboardIndex::Key after;
-    };
-    std::vector<Change> changes;
-    std::int64_t reached = nextReached_;
+    std::vector<std::pair<std::string, BoardCache::Key>> changes;
     Transaction transaction(db_);
+    // Under the write lock, so `reached` follows the order of commits across processes.
+    std::int64_t reached = boards_.NextReached();
+    // The highest total stays: a stale device never lowers a place, and an equal value keeps
+    // the moment it was first reached. RETURNING answers only for a row written.
+    Statement write(db_,
+                    "INSERT INTO statistics (name, player, value, reached) VALUES (?, ?, ?, ?) "
+                    "ON CONFLICT (name, player) DO UPDATE SET value = excluded.value, "
+                    "reached = excluded.reached WHERE excluded.value > statistics.value "
+                    "RETURNING value");
     for (const auto& update : request.statistics) {
-        Statement find(db_, "SELECT value, reached FROM statistics WHERE name = ? AND player = ?");
-        find.Bind(1, update.statisticName).Bind(2, player);
-        std::optional<LeaderboardIndex::Key> before;
-        if (find.Step()) {
-            before = LeaderboardIndex::Key{find.Int(0), find.Int(1), player};
+        write.Bind(1, update.statisticName).Bind(2, player).Bind(3, std::int64_t{update.value});
+        if (write.Bind(4, reached).Step()) {
+            changes.emplace_back(update.statisticName,
+                                 BoardCache::Key{update.value, reached, player});
+            ++reached;
         }
-        // The highest total stays: a stale device never lowers a place, and an equal value
-        // keeps the moment it was first reached.
-        if (before && before->value >= update.value) {
-            continue;
-        }
-        const LeaderboardIndex::Key after{update.value, reached++, player};
-        Statement write(db_,
-                        "INSERT INTO statistics (name, player, value, reached) VALUES (?, ?, ?, ?) "
-                        "ON CONFLICT (name, player) DO UPDATE SET value = excluded.value, "
-                        "reached = excluded.reached");
-        write.Bind(1, update.statisticName).Bind(2, player).Bind(3, after.value);
-        write.Bind(4, after.reached).Run();
-        changes.push_back({update.statisticName, before, after});
+        write.Reset();
     }
     transaction.Commit();
-    nextReached_ = reached;
     // Only after the commit, so a failed write leaves the boards as stored.
-    for (const auto& change : changes) {
-        const auto board = boards_.find(change.statistic);
-        if (board == boards_.end() || !board->second) {
-            continue;
-        }
-        if (change.before) {
-            board->second->Erase(*change.before);
-        }
-        board->second->Insert(change.after);
+    for (const auto& [statistic, key] : changes) {
+        boards_.Applied(statistic, key);
     }
     return EmptyResult{};
 }
@@ -604,39 +556,70 @@ ServiceResult<LeaderboardResult> BackendService::BoardSlice(const std::string& s
                                                             std::size_t start, std::size_t count,
                                                             const LeaderboardShow& show) {
     LeaderboardResult result;
-    std::vector<std::pair<std::size_t, LeaderboardIndex::Key>> keys;
-    Board(statistic).ForEach(start, count, [&keys](std::size_t position, const auto& key) {
-        keys.emplace_back(position, key);
-    });
-    Statement find(db_, "SELECT public_id, display_name, avatar_url FROM players WHERE id = ?");
-    const auto locations = show.locations ? LocationsStatement() : nullptr;
+    const auto keys = boards_.Slice(statistic, start, count);
+    if (keys.empty()) {
+        return result;
+    }
+    // The places' players as one JSON array bound to one statement, whatever their number.
+    std::string ids = "[";
     for (const auto& [position, key] : keys) {
-        find.Bind(1, key.player);
-        if (!find.Step()) {
-            find.Reset();
+        ids += (ids.size() > 1 ? "," : "") + std::to_string(key.player);
+    }
+    ids += "]";
+    std::vector<std::optional<LeaderboardEntry>> entries(keys.size());
+    Statement players(db_,
+                      "SELECT j.key, p.public_id, p.display_name, p.avatar_url "
+                      "FROM json_each(?) AS j JOIN players AS p ON p.id = j.value");
+    players.Bind(1, ids);
+    while (players.Step()) {
+        const auto slot = static_cast<std::size_t>(players.Int(0));
+        if (slot >= keys.size()) {
             continue;
         }
         LeaderboardEntry entry;
-        entry.playerId = find.Text(0);
-        if (show.displayName && !find.IsNull(1)) {
-            entry.displayName = find.Text(1);
+        entry.playerId = players.Text(1);
+        if (show.displayName && !players.IsNull(2)) {
+            entry.displayName = players.Text(2);
         }
-        if (show.avatarUrl && !find.IsNull(2)) {
-            entry.avatarUrl = find.Text(2);
+        if (show.avatarUrl && !players.IsNull(3)) {
+            entry.avatarUrl = players.Text(3);
         }
-        find.Reset();
-        if (show.locations) {
-            entry.locations = LocationsOf(*locations, key.player);
+        entry.position = static_cast<int>(keys[slot].first);
+        entry.statValue = static_cast<int>(keys[slot].second.value);
+        entries[slot] = std::move(entry);
+    }
+    if (show.locations) {
+        std::unordered_map<std::int64_t, std::size_t> slotOf;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            slotOf.emplace(keys[i].second.player, i);
         }
-        entry.position = static_cast<int>(position);
-        entry.statValue = static_cast<int>(key.value);
-        result.leaderboard.push_back(std::move(entry));
+        Statement locations(db_,
+                            "SELECT player, country, last_login FROM locations WHERE player IN "
+                            "(SELECT value FROM json_each(?)) "
+                            "ORDER BY player, last_login DESC, country ASC");
+        locations.Bind(1, ids);
+        while (locations.Step()) {
+            const auto found = slotOf.find(locations.Int(0));
+            if (found == slotOf.end() || !entries[found->second]) {
+                continue;
+            }
+            auto& shown = entries[found->second]->locations;
+            if (shown.size() < Limits::kMaxLocationsShown) {
+                shown.push_back(PlayerLocation{locations.Text(1), locations.Int(2)});
+            }
+        }
+    }
+    for (auto& entry : entries) {
+        if (entry) {
+            result.leaderboard.push_back(std::move(*entry));
+        }
     }
     return result;
 }
 
 ServiceResult<LeaderboardResult> BackendService::GetLeaderboard(
     const std::string& ticket, const GetLeaderboardRequest& request) {
+    ReadTransaction read(db_);
     auto caller = Authenticate(ticket);
     if (!caller.ok()) {
         return caller.error();
@@ -656,6 +639,7 @@ ServiceResult<LeaderboardResult> BackendService::GetLeaderboard(
 
 ServiceResult<LeaderboardResult> BackendService::GetLeaderboardAroundPlayer(
     const std::string& ticket, const GetLeaderboardAroundPlayerRequest& request) {
+    ReadTransaction read(db_);
     auto caller = Authenticate(ticket);
     if (!caller.ok()) {
         return caller.error();
@@ -670,24 +654,23 @@ ServiceResult<LeaderboardResult> BackendService::GetLeaderboardAroundPlayer(
     }
     std::int64_t player = caller.value().player;
     if (!request.playerId.empty()) {
-        const auto row = PlayerByPublicId(request.playerId);
-        if (!row) {
+        Statement find(db_, "SELECT id FROM players WHERE public_id = ?");
+        if (!find.Bind(1, request.playerId).Step()) {
             return Fail(ErrorCode::AccountNotFound,
                         "no player with id \"" + request.playerId + "\"");
         }
-        player = row->id;
+        player = find.Int(0);
     }
-    LeaderboardIndex& board = Board(request.statisticName);
-    Statement find(db_, "SELECT value, reached FROM statistics WHERE name = ? AND player = ?");
-    find.Bind(1, request.statisticName).Bind(2, player);
-    if (!find.Step()) {
+    const auto place = boards_.Find(request.statisticName, player);
+    if (!place) {
         return LeaderboardResult{};
     }
-    const std::size_t position = board.PositionOf({find.Int(0), find.Int(1), player});
+    const std::size_t position = place->second;
+    const std::size_t size = boards_.Size(request.statisticName);
     const auto count = static_cast<std::size_t>(request.maxResultsCount);
     std::size_t start = position > (count - 1) / 2 ? position - (count - 1) / 2 : 0;
-    if (start + count > board.Size()) {
-        start = board.Size() > count ? board.Size() - count : 0;
+    if (start + count > size) {
+        start = size > count ? size - count : 0;
     }
     return BoardSlice(request.statisticName, start, count, request.show);
 }
@@ -696,6 +679,7 @@ ServiceResult<LeaderboardResult> BackendService::GetLeaderboardAroundPlayer(
 
 ServiceResult<GetTitleDataResult> BackendService::GetTitleData(const std::string& ticket,
                                                                const GetTitleDataRequest& request) {
+    ReadTransaction read(db_);
     auto caller = Authenticate(ticket);
     if (!caller.ok()) {
         return caller.error();
@@ -759,6 +743,7 @@ long long BackendService::PlayerCount() {
 
 ServiceResult<GetContentDownloadUrlResult> BackendService::GetContentDownloadUrl(
     const std::string& ticket, const GetContentDownloadUrlRequest& request) {
+    ReadTransaction read(db_);
     auto caller = Authenticate(ticket);
     if (!caller.ok()) {
         return caller.error();

@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/BoardCache.h"
 #include "server/Database.h"
-#include "server/LeaderboardIndex.h"
 #include "server/LoginThrottle.h"
 #include "server/RateLimiter.h"
 #include "server/ServiceOptions.h"
@@ -135,17 +135,14 @@ private:
     std::vector<PlayerLocation> LocationsOf(Statement& find, std::int64_t player);
     std::unique_ptr<Statement> LocationsStatement();
     bool IsStatistic(const std::string& name) const;
-    // The board's in-memory order, reloaded when another connection changed the file.
-    LeaderboardIndex& Board(const std::string& statistic);
-    void CheckForeignWrites();
+    // The rows of a board's places, read with one statement for the players and one for
+    // their locations (when shown).
     ServiceResult<LeaderboardResult> BoardSlice(const std::string& statistic, std::size_t start,
                                                 std::size_t count, const LeaderboardShow& show);
 
     ServiceOptions options_;
     Database db_;
-    std::unordered_map<std::string, std::unique_ptr<LeaderboardIndex>> boards_;
-    std::int64_t nextReached_ = 1;
-    std::int64_t knownDataVersion_ = 0;
+    BoardCache boards_;
     // Requests per player, whatever session they come on.
     RateLimiter playerRates_;
     LoginThrottle logins_;

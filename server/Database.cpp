@@ -66,6 +66,11 @@ CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT RO
     R"sql(
 ALTER TABLE sessions ADD COLUMN login INTEGER NOT NULL DEFAULT 0;
 )sql",
+    // Version 5: statistics in the order they were reached, so a service follows what other
+    // processes wrote by reading only the rows past the last one it saw.
+    R"sql(
+CREATE INDEX statistics_reached ON statistics(reached);
+)sql",
 }};
 
 // What sqlite_master names (tables and indexes, SQLite's own left out) after each schema
@@ -86,83 +91,6 @@ std::set<std::string> ExpectedObjects(int version) {
 }
 
 }  // namespace
-
-// [SECTION] Statement
-
-Statement::Statement(Database& db, std::string_view sql) : db_(db) {
-    if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_,
-                           nullptr) != SQLITE_OK) {
-        throw DatabaseError(std::string("cannot prepare statement: ") +
-                            sqlite3_errmsg(db.handle()));
-    }
-}
-
-Statement::~Statement() {
-    sqlite3_finalize(stmt_);
-}
-
-Statement& Statement::Bind(int index, std::int64_t value) {
-    sqlite3_bind_int64(stmt_, index, value);
-    return *this;
-}
-
-Statement& Statement::Bind(int index, std::string_view text) {
-    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    return *this;
-}
-
-Statement& Statement::BindBlob(int index, const void* data, std::size_t size) {
-    sqlite3_bind_blob(stmt_, index, size == 0 ? "" : data, static_cast<int>(size),
-                      SQLITE_TRANSIENT);
-    return *this;
-}
-
-Statement& Statement::BindNull(int index) {
-    sqlite3_bind_null(stmt_, index);
-    return *this;
-}
-
-bool Statement::Step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) {
-        return true;
-    }
-    if (rc == SQLITE_DONE) {
-        return false;
-    }
-    throw DatabaseError(std::string("statement failed: ") + sqlite3_errmsg(db_.handle()));
-}
-
-void Statement::Run() {
-    while (Step()) {
-    }
-}
-
-void Statement::Reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-}
-
-std::int64_t Statement::Int(int column) const {
-    return sqlite3_column_int64(stmt_, column);
-}
-
-std::string Statement::Text(int column) const {
-    const auto* text = sqlite3_column_text(stmt_, column);
-    const int size = sqlite3_column_bytes(stmt_, column);
-    return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text), size);
-}
-
-std::vector<std::uint8_t> Statement::Blob(int column) const {
-    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, column));
-    const int size = sqlite3_column_bytes(stmt_, column);
-    return data == nullptr ? std::vector<std::uint8_t>()
-                           : std::vector<std::uint8_t>(data, data + size);
-}
-
-bool Statement::IsNull(int column) const {
-    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
-}
 
 // [SECTION] Database
 
@@ -189,14 +117,45 @@ Database::Database(const std::string& path) : path_(path) {
         Exec("PRAGMA foreign_keys=ON");
         Migrate();
     } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+        Close();
         throw;
     }
 }
 
 Database::~Database() {
+    Close();
+}
+
+void Database::Close() {
+    for (auto& [sql, statements] : prepared_) {
+        for (sqlite3_stmt* statement : statements) {
+            sqlite3_finalize(statement);
+        }
+    }
+    prepared_.clear();
+    preparedCount_ = 0;
     sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+sqlite3_stmt* Database::TakePrepared(const std::string& sql) {
+    const auto found = prepared_.find(sql);
+    if (found == prepared_.end() || found->second.empty()) {
+        return nullptr;
+    }
+    sqlite3_stmt* statement = found->second.back();
+    found->second.pop_back();
+    --preparedCount_;
+    return statement;
+}
+
+void Database::KeepPrepared(const std::string& sql, sqlite3_stmt* statement) {
+    if (preparedCount_ >= kMaxPrepared) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    prepared_[sql].push_back(statement);
+    ++preparedCount_;
 }
 
 void Database::Exec(std::string_view sql) {
@@ -282,23 +241,6 @@ void Database::Migrate() {
         Exec("PRAGMA application_id=" + std::to_string(kApplicationId));
     }
     transaction.Commit();
-}
-
-// [SECTION] Transaction
-
-Transaction::Transaction(Database& db) : db_(db) {
-    db_.Exec("BEGIN IMMEDIATE");
-}
-
-Transaction::~Transaction() {
-    if (!done_) {
-        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-}
-
-void Transaction::Commit() {
-    db_.Exec("COMMIT");
-    done_ = true;
 }
 
 }  // namespace server

@@ -1,54 +1,21 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "server/DatabaseError.h"
+#include "server/ReadTransaction.h"
+#include "server/Statement.h"
+#include "server/Transaction.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace server {
-
-// A storage failure (open, schema, or a statement that SQLite refused).
-class DatabaseError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-class Database;
-
-// One prepared statement. Values are always bound, never pasted into the SQL text.
-class Statement {
-public:
-    Statement(Database& db, std::string_view sql);
-    ~Statement();
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    // Binds by 1-based index; returns *this so binds chain.
-    Statement& Bind(int index, std::int64_t value);
-    Statement& Bind(int index, std::string_view text);
-    Statement& BindBlob(int index, const void* data, std::size_t size);
-    Statement& BindNull(int index);
-    // Steps once: true while a row is available.
-    bool Step();
-    // Runs to completion (for writes).
-    void Run();
-    // Ready for new binds and steps.
-    void Reset();
-
-    std::int64_t Int(int column) const;
-    std::string Text(int column) const;
-    std::vector<std::uint8_t> Blob(int column) const;
-    bool IsNull(int column) const;
-
-private:
-    Database& db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
 
 // The service's SQLite store: WAL mode, schema versioned and migrated at open, every write
 // in one committed transaction (Transaction). ":memory:" keeps everything in memory.
@@ -60,7 +27,7 @@ private:
 class Database {
 public:
     // The newest schema this code knows.
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
     // SQLite's application_id of the service's database ("WSv1").
     static constexpr std::int32_t kApplicationId = 0x57537631;
 
@@ -76,28 +43,25 @@ public:
     sqlite3* handle() const { return db_; }
     const std::string& path() const { return path_; }
 
+    // The statement cache (Statement's use): a compiled statement for `sql`, or null.
+    sqlite3_stmt* TakePrepared(const std::string& sql);
+    // Hands a reset statement back; finalises it when the cache is full.
+    void KeepPrepared(const std::string& sql, sqlite3_stmt* statement);
+
 private:
     // Throws DatabaseError unless the file is one this service may write (see above).
     void Recognise();
     void Migrate();
+    void Close();
+
+    // Distinct statements kept; a service uses a few dozen, so this bound is never reached
+    // unless SQL text is built at run time.
+    static constexpr std::size_t kMaxPrepared = 256;
 
     sqlite3* db_ = nullptr;
     std::string path_;
-};
-
-// BEGIN IMMEDIATE on construction; Commit() makes it durable; going out of scope without it
-// rolls everything back, so a failed request writes nothing.
-class Transaction {
-public:
-    explicit Transaction(Database& db);
-    ~Transaction();
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void Commit();
-
-private:
-    Database& db_;
-    bool done_ = false;
+    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> prepared_;
+    std::size_t preparedCount_ = 0;
 };
 
 }  // namespace server

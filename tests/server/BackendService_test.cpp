@@ -494,7 +494,8 @@ TEST_F(ServiceFileTest, AnOlderSchemaIsMigratedKeepingItsData) {
         // Back to what version 1 had.
         server::Database db(Path());
         db.Exec(
-            "ALTER TABLE sessions DROP COLUMN login; DROP INDEX sessions_player; "
+            "DROP INDEX statistics_reached; ALTER TABLE sessions DROP COLUMN login; "
+            "DROP INDEX sessions_player; "
             "DROP TABLE counters; PRAGMA user_version=1");
     }
     BackendService migrated(Path());

@@ -1,0 +1,24 @@
+#include "server/Transaction.h"
+
+#include <sqlite3.h>
+
+#include "server/Database.h"
+
+namespace server {
+
+Transaction::Transaction(Database& db) : db_(db) {
+    Statement(db_, "BEGIN IMMEDIATE").Run();
+}
+
+Transaction::~Transaction() {
+    if (!done_) {
+        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void Transaction::Commit() {
+    Statement(db_, "COMMIT").Run();
+    done_ = true;
+}
+
+}  // namespace server
