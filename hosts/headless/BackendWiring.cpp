@@ -13,6 +13,7 @@
 #include "server/BackendService.h"
 
 #include "platform/backend/BackendClient.h"
+#include "platform/backend/HttpTransport.h"
 #include "platform/backend/InProcessTransport.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Debug.h"
@@ -121,7 +122,24 @@ std::string BackendWiring::DeviceId(const std::filesystem::path& profile,
     return id;
 }
 
+bool BackendWiring::IsServiceUrl(const std::string& service) {
+    return service.rfind("http://", 0) == 0;
+}
+
 void BackendWiring::Install(const HostOptions& options) {
+    if (IsServiceUrl(options.service.string())) {
+        auto http = platform::backend::HttpTransport::ParseUrl(options.service.string());
+        if (!http) {
+            throw HostError("--service " + options.service.string() +
+                            " is not http://HOST:PORT");
+        }
+        // Frames here are not real time: answers come at the frames they would in process.
+        http->paced = true;
+        http->latency = platform::backend::InProcessTransport::kDefaultLatency;
+        platform::backend::BackendClient::Instance().SetTransport(
+            std::make_shared<platform::backend::HttpTransport>(std::move(*http)));
+        return;
+    }
     const std::filesystem::path database =
         options.service.empty() ? DefaultServiceDatabase(options.profile) : options.service;
     std::error_code error;

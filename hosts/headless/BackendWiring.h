@@ -24,10 +24,15 @@ public:
     // kept file that does not hold an id (the file is left as it is).
     static std::string DeviceId(const std::filesystem::path& profile, const std::string& given);
 
-    // Opens the service database (creating its folder), seeds the promotion switch (on, unless
-    // already set) and the content under <assets>/Promotion, and gives the backend client an
-    // in-process transport. Tickets and player ids come from a generator seeded with the run's
-    // seed, so a run repeats. Throws HostError when the database cannot be opened.
+    // Whether `service` names a running service (http://HOST:PORT) rather than a database.
+    static bool IsServiceUrl(const std::string& service);
+
+    // For a service address, gives the backend client an HTTP transport to it, paced so that
+    // answers arrive at the frames they would in process. Otherwise opens the service database
+    // (creating its folder), seeds the promotion switch (on, unless already set) and the
+    // content under <assets>/Promotion, and gives the backend client an in-process transport.
+    // Tickets and player ids come from a generator seeded with the run's seed, so a run
+    // repeats. Throws HostError for a bad address or when the database cannot be opened.
     static void Install(const HostOptions& options);
 };
 
