@@ -2,24 +2,30 @@
 // over a memory database holding 10,000, 100,000 or 1,000,000 players, each with a kill total,
 // a display name, an avatar address and a location.
 //
-// Each benchmark reports requests_per_s. BM_Summary, which runs last, reports in the same run:
-//   *_vs_read      = one request / the baseline, a bare primary-key read of a player row
-//                    through the same SQLite connection, at 100,000 players
+// Each benchmark reports requests_per_s and max_us (the slowest single request). BM_Summary,
+// which runs last, prints a table and reports in the same run:
+//   *_vs_read_<n>  = one request / the baseline, a bare primary-key read of a player row through
+//                    the same SQLite connection (statement kept, as the service keeps its own),
+//                    at n players
 //   *_growth_10x   = the request at 100,000 players / at 10,000
 //   *_growth_100x  = the request at 1,000,000 players / at 10,000
 // A board query that grew linearly would show growth 10 and 100; the boards keep an in-memory
 // order, so positions cost O(log n) and the growth stays near 1.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include "server/BackendService.h"
 
@@ -31,26 +37,64 @@ struct Population {
     std::unique_ptr<server::BackendService> service;
     std::vector<std::string> publicIds;
     std::vector<std::string> tickets;  // sessions of the first players
+    // Above every seeded total and growing across runs of a benchmark, so that every timed
+    // update raises a total (the service ignores a value at or below the stored one).
+    std::int64_t nextValue = 50'001;
+    // The population's database folder, removed with it.
+    std::filesystem::path dir;
+
+    Population() = default;
+    Population(Population&&) = default;
+    Population& operator=(Population&&) = default;
+    ~Population() {
+        service.reset();
+        if (!dir.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
 };
 
-// Filled straight through SQL in one transaction: a million logins would only time the setup.
+// Times of the start, by population: opening the service until its boards are in memory,
+// and one top-100 request answered from SQL while they load.
+struct StartTimes {
+    double loadedMs = 0;
+    double duringLoadUs = 0;
+};
+std::map<int, StartTimes>& Starts() {
+    static std::map<int, StartTimes> starts;
+    return starts;
+}
+
+const std::string& Top100Body() {
+    static const std::string body = R"({"statisticName":")" + std::string(kKills) +
+                                    R"(","maxResultsCount":100,"show":{"displayName":true,)"
+                                    R"("avatarUrl":true,"locations":true}})";
+    return body;
+}
+
+// A database file as the service runs it (WAL), filled straight through SQL in one
+// transaction (a million logins would only time the setup), then opened by the service as at
+// a start.
 Population& Populated(int players) {
+    using Clock = std::chrono::steady_clock;
     static std::map<int, Population> cache;
     auto found = cache.find(players);
     if (found != cache.end()) {
         return found->second;
     }
-    // Only one population lives at a time, to bound memory.
+    // Only one population lives at a time, to bound memory and disk.
     cache.clear();
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("waveshot-backend-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "service.db").string();
     Population population;
-    server::ServiceOptions options;
-    options.nowMillis = [] { return 1'767'258'000'000LL; };
-    options.requestsPerMinute = 1 << 30;
-    population.service = std::make_unique<server::BackendService>(":memory:", options);
-    auto& db = population.service->database();
     std::mt19937 random(1234);
     std::uniform_int_distribution<int> kills(0, 50'000);
     {
+        server::Database db(path);
         server::Transaction transaction(db);
         server::Statement player(db,
                                  "INSERT INTO players (public_id, custom_id, display_name, "
@@ -76,38 +120,82 @@ Population& Populated(int players) {
             location.Reset();
         }
         transaction.Commit();
+        db.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
     }
-    for (int i = 1; i <= 256; ++i) {
+    server::ServiceOptions options;
+    options.nowMillis = [] { return 1'767'258'000'000LL; };
+    options.requestsPerMinute = 1 << 30;
+    const auto opened = Clock::now();
+    population.service = std::make_unique<server::BackendService>(path, options);
+    const std::string ticket =
+        population.service->LoginWithCustomId({"device-1", true}).value().sessionTicket;
+    const auto asked = Clock::now();
+    if (!population.service->Handle("leaderboard", ticket, Top100Body()).ok) {
+        std::fprintf(stderr, "the board refused a request while loading\n");
+    }
+    Starts()[players].duringLoadUs =
+        std::chrono::duration<double, std::micro>(Clock::now() - asked).count();
+    while (!population.service->BoardsLoaded()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Starts()[players].loadedMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - opened).count();
+    population.tickets.push_back(ticket);
+    for (int i = 2; i <= 256; ++i) {
         population.tickets.push_back(
             population.service->LoginWithCustomId({"device-" + std::to_string(i), true})
                 .value()
                 .sessionTicket);
     }
-    // The first board query loads the board's order; keep that out of the timings.
-    population.service->GetLeaderboard(population.tickets[0], {kKills, 0, 1, {}});
+    population.dir = dir;
     return cache.emplace(players, std::move(population)).first->second;
 }
 
-// ns per request, by benchmark and population, for the summary.
-std::map<std::string, std::map<int, double>>& Timings() {
-    static std::map<std::string, std::map<int, double>> timings;
+struct Timing {
+    double meanNs = 0;
+    double p99Ns = 0;
+    double maxNs = 0;
+};
+
+// Per request, by benchmark and population, for the summary.
+std::map<std::string, std::map<int, Timing>>& Timings() {
+    static std::map<std::string, std::map<int, Timing>> timings;
     return timings;
 }
 
 template <typename Body>
 void Measure(benchmark::State& state, const char* name, Body body) {
+    using Clock = std::chrono::steady_clock;
     const int players = static_cast<int>(state.range(0));
     Population& population = Populated(players);
     std::uint64_t i = 0;
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<double> samples;
+    samples.reserve(static_cast<std::size_t>(state.max_iterations));
+    const auto start = Clock::now();
     for (auto _ : state) {
+        const auto before = Clock::now();
         body(population, i++);
+        samples.push_back(std::chrono::duration<double, std::nano>(Clock::now() - before).count());
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Timings()[name][players] = seconds * 1e9 / static_cast<double>(state.iterations());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::sort(samples.begin(), samples.end());
+    Timing& timing = Timings()[name][players];
+    timing.meanNs = seconds * 1e9 / static_cast<double>(state.iterations());
+    if (!samples.empty()) {
+        timing.p99Ns = samples[samples.size() * 99 / 100];
+        timing.maxNs = samples.back();
+    }
     state.counters["requests_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["p99_us"] = timing.p99Ns / 1000;
+    state.counters["max_us"] = timing.maxNs / 1000;
+}
+
+// A request through the JSON form that must succeed: a refused one would time an error path.
+void Expect(benchmark::State& state, const server::BackendService::JsonReply& reply) {
+    if (!reply.ok) {
+        state.SkipWithError(reply.body.dump().c_str());
+    }
 }
 
 void BM_PrimaryKeyRead(benchmark::State& state) {
@@ -121,57 +209,95 @@ void BM_PrimaryKeyRead(benchmark::State& state) {
 }
 
 void BM_Login(benchmark::State& state) {
-    Measure(state, "login", [](Population& p, std::uint64_t i) {
+    Measure(state, "login", [&state](Population& p, std::uint64_t i) {
         const std::string body =
             R"({"customId":"device-)" + std::to_string(1 + i * 7919 % p.publicIds.size()) + R"("})";
-        benchmark::DoNotOptimize(p.service->Handle("login", "", body));
+        Expect(state, p.service->Handle("login", "", body));
     });
 }
 
 void BM_UpdateStatistics(benchmark::State& state) {
-    Measure(state, "updateStatistics", [](Population& p, std::uint64_t i) {
+    Measure(state, "updateStatistics", [&state](Population& p, std::uint64_t i) {
         const std::string body = R"({"statistics":[{"statisticName":")" + std::string(kKills) +
-                                 R"(","value":)" + std::to_string(50'000 + i) + "}]}";
-        benchmark::DoNotOptimize(
-            p.service->Handle("updateStatistics", p.tickets[i % p.tickets.size()], body));
+                                 R"(","value":)" + std::to_string(p.nextValue++) + "}]}";
+        Expect(state, p.service->Handle("updateStatistics", p.tickets[i % p.tickets.size()], body));
     });
 }
 
 void BM_Top100(benchmark::State& state) {
-    const std::string body = R"({"statisticName":")" + std::string(kKills) +
-                             R"(","maxResultsCount":100,"show":{"displayName":true,)"
-                             R"("avatarUrl":true,"locations":true}})";
-    Measure(state, "top100", [&body](Population& p, std::uint64_t i) {
-        benchmark::DoNotOptimize(
-            p.service->Handle("leaderboard", p.tickets[i % p.tickets.size()], body));
+    Measure(state, "top100", [&state](Population& p, std::uint64_t i) {
+        Expect(state,
+               p.service->Handle("leaderboard", p.tickets[i % p.tickets.size()], Top100Body()));
     });
 }
 
 void BM_AroundPlayer(benchmark::State& state) {
-    Measure(state, "aroundPlayer", [](Population& p, std::uint64_t i) {
+    Measure(state, "aroundPlayer", [&state](Population& p, std::uint64_t i) {
         const std::string body = R"({"statisticName":")" + std::string(kKills) +
                                  R"(","maxResultsCount":1,"playerId":")" +
                                  p.publicIds[i * 104729 % p.publicIds.size()] + R"("})";
-        benchmark::DoNotOptimize(
-            p.service->Handle("leaderboardAroundPlayer", p.tickets[i % p.tickets.size()], body));
+        Expect(state,
+               p.service->Handle("leaderboardAroundPlayer", p.tickets[i % p.tickets.size()], body));
     });
 }
+
+void BM_Profile(benchmark::State& state) {
+    Measure(state, "profile", [&state](Population& p, std::uint64_t i) {
+        const std::string body = R"({"playerId":")" + p.publicIds[i * 104729 % p.publicIds.size()] +
+                                 R"(","showDisplayName":true,"showAvatarUrl":true,)"
+                                 R"("showLocations":true})";
+        Expect(state, p.service->Handle("playerProfile", p.tickets[i % p.tickets.size()], body));
+    });
+}
+
+void BM_TitleData(benchmark::State& state) {
+    Measure(state, "titleData", [&state](Population& p, std::uint64_t i) {
+        Expect(state, p.service->Handle("titleData", p.tickets[i % p.tickets.size()], "{}"));
+    });
+}
+
+constexpr const char* kRequests[] = {"login",        "updateStatistics", "top100",
+                                     "aroundPlayer", "profile",          "titleData"};
+constexpr int kPopulations[] = {10'000, 100'000, 1'000'000};
 
 void BM_Summary(benchmark::State& state) {
     for (auto _ : state) {
     }
     auto& t = Timings();
-    const double read = t["read"][100'000];
-    for (const char* name : {"login", "updateStatistics", "top100", "aroundPlayer"}) {
-        if (read > 0 && t[name][100'000] > 0) {
-            state.counters[std::string(name) + "_vs_read"] = t[name][100'000] / read;
+    std::printf("\n%-18s %24s %24s %24s\n%18s %24s %24s %24s\n", "request", "10k", "100k", "1M", "",
+                "mean us  x read  p99 us", "mean us  x read  p99 us", "mean us  x read  p99 us");
+    for (const char* name :
+         {"read", "login", "updateStatistics", "top100", "aroundPlayer", "profile", "titleData"}) {
+        std::printf("%-18s", name);
+        for (int players : kPopulations) {
+            const Timing& timing = t[name][players];
+            const double read = t["read"][players].meanNs;
+            std::printf(" %8.1f %6.1fx %8.1f", timing.meanNs / 1000,
+                        read > 0 ? timing.meanNs / read : 0.0, timing.p99Ns / 1000);
         }
+        std::printf("\n");
     }
-    for (const char* name : {"top100", "aroundPlayer"}) {
-        const double base = t[name][10'000];
+    std::printf("%-18s", "start: loaded ms");
+    for (int players : kPopulations) {
+        std::printf(" %24.0f", Starts()[players].loadedMs);
+    }
+    std::printf("\n%-18s", "top100 in load us");
+    for (int players : kPopulations) {
+        std::printf(" %24.0f", Starts()[players].duringLoadUs);
+    }
+    std::printf("\n");
+    for (const char* name : kRequests) {
+        for (int players : kPopulations) {
+            const double read = t["read"][players].meanNs;
+            if (read > 0 && t[name][players].meanNs > 0) {
+                state.counters[std::string(name) + "_vs_read_" + std::to_string(players)] =
+                    t[name][players].meanNs / read;
+            }
+        }
+        const double base = t[name][10'000].meanNs;
         if (base > 0) {
-            state.counters[std::string(name) + "_growth_10x"] = t[name][100'000] / base;
-            state.counters[std::string(name) + "_growth_100x"] = t[name][1'000'000] / base;
+            state.counters[std::string(name) + "_growth_10x"] = t[name][100'000].meanNs / base;
+            state.counters[std::string(name) + "_growth_100x"] = t[name][1'000'000].meanNs / base;
         }
     }
 }
@@ -179,15 +305,18 @@ void BM_Summary(benchmark::State& state) {
 }  // namespace
 
 // Grouped by population, so each one is built once.
-BENCHMARK(BM_Top100)->Arg(10'000);
-BENCHMARK(BM_AroundPlayer)->Arg(10'000);
-BENCHMARK(BM_PrimaryKeyRead)->Arg(100'000);
-BENCHMARK(BM_Login)->Arg(100'000);
-BENCHMARK(BM_UpdateStatistics)->Arg(100'000);
-BENCHMARK(BM_Top100)->Arg(100'000);
-BENCHMARK(BM_AroundPlayer)->Arg(100'000);
-BENCHMARK(BM_Top100)->Arg(1'000'000);
-BENCHMARK(BM_AroundPlayer)->Arg(1'000'000);
+#define WAVESHOT_BACKEND_BENCHES(players)         \
+    BENCHMARK(BM_PrimaryKeyRead)->Arg(players);   \
+    BENCHMARK(BM_Login)->Arg(players);            \
+    BENCHMARK(BM_UpdateStatistics)->Arg(players); \
+    BENCHMARK(BM_Top100)->Arg(players);           \
+    BENCHMARK(BM_AroundPlayer)->Arg(players);     \
+    BENCHMARK(BM_Profile)->Arg(players);          \
+    BENCHMARK(BM_TitleData)->Arg(players)
+
+WAVESHOT_BACKEND_BENCHES(10'000);
+WAVESHOT_BACKEND_BENCHES(100'000);
+WAVESHOT_BACKEND_BENCHES(1'000'000);
 BENCHMARK(BM_Summary)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -107,6 +107,7 @@ bool OnlyInt32Numbers(const nlohmann::json& json) {
 BackendService::BackendService(const std::string& databasePath, ServiceOptions options)
     : options_(std::move(options)),
       db_(databasePath),
+      checkpointer_(db_),
       boards_(db_, options_.statistics),
       playerRates_(options_.requestsPerMinute),
       logins_(options_.loginsPerMinutePerAddress, options_.loginsPerMinutePerDevice) {
@@ -739,6 +740,10 @@ void BackendService::PutContent(const std::string& key, const std::vector<std::u
 long long BackendService::PlayerCount() {
     Statement count(db_, "SELECT COUNT(*) FROM players");
     return count.Step() ? count.Int(0) : 0;
+}
+
+bool BackendService::BoardsLoaded() {
+    return boards_.Loaded();
 }
 
 ServiceResult<GetContentDownloadUrlResult> BackendService::GetContentDownloadUrl(

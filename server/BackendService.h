@@ -17,6 +17,7 @@
 #include "server/RateLimiter.h"
 #include "server/ServiceOptions.h"
 #include "server/ServiceResult.h"
+#include "server/WalCheckpointer.h"
 #include "server/records/GetContentDownloadUrl.h"
 #include "server/records/GetLeaderboard.h"
 #include "server/records/GetPlayerProfile.h"
@@ -106,6 +107,9 @@ public:
     void PutContent(const std::string& key, const std::vector<std::uint8_t>& bytes);
     // Players with an account.
     long long PlayerCount();
+    // Whether every board's order is in memory; until then board requests are answered from
+    // SQL (correct, slower). A file database's boards load on a thread of their own at start.
+    bool BoardsLoaded();
 
     const ServiceOptions& options() const { return options_; }
     Database& database() { return db_; }
@@ -142,6 +146,7 @@ private:
 
     ServiceOptions options_;
     Database db_;
+    WalCheckpointer checkpointer_;
     BoardCache boards_;
     // Requests per player, whatever session they come on.
     RateLimiter playerRates_;

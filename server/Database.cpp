@@ -115,6 +115,9 @@ Database::Database(const std::string& path) : path_(path) {
         // An application crash never loses a committed write with WAL and NORMAL.
         Exec("PRAGMA synchronous=NORMAL");
         Exec("PRAGMA foreign_keys=ON");
+        // 64 MiB of pages per connection: a million players' hot rows stay in memory instead
+        // of being read from the file again on every request.
+        Exec("PRAGMA cache_size=-65536");
         Migrate();
     } catch (...) {
         Close();
