@@ -10,12 +10,12 @@
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sqlite3.h>
 
 #include "server/Base64.h"
 #include "server/ServiceLimits.h"
 #include "server/TextRules.h"
 #include "server/records/RequestParser.h"
+#include "server/store/SqliteStore.h"
 
 // [SECTION] Helpers
 // [SECTION] Construction
@@ -106,9 +106,7 @@ bool OnlyInt32Numbers(const nlohmann::json& json) {
 
 BackendService::BackendService(const std::string& databasePath, ServiceOptions options)
     : options_(std::move(options)),
-      db_(databasePath),
-      checkpointer_(db_),
-      boards_(db_, options_.statistics),
+      store_(ServiceStore::Open(databasePath, options_.statistics)),
       playerRates_(options_.requestsPerMinute),
       logins_(options_.loginsPerMinutePerAddress, options_.loginsPerMinutePerDevice) {
     if (!options_.nowMillis) {
@@ -143,14 +141,13 @@ ServiceResult<BackendService::Caller> BackendService::Authenticate(const std::st
         return Fail(ErrorCode::NotAuthenticated, "the request carries no session ticket");
     }
     const std::string hash = TicketHash(ticket);
-    Statement find(db_, "SELECT player, expires FROM sessions WHERE ticket_hash = ?");
-    find.BindBlob(1, hash.data(), hash.size());
-    if (!find.Step()) {
+    const auto session = store_->FindSession(hash);
+    if (!session) {
         return Fail(ErrorCode::NotAuthenticated, "unknown session ticket");
     }
-    const std::int64_t player = find.Int(0);
+    const std::int64_t player = session->player;
     const long long now = Now();
-    if (find.Int(1) <= now) {
+    if (session->expires <= now) {
         return Fail(ErrorCode::NotAuthenticated, "the session has expired; log in again");
     }
     if (!playerRates_.Admit(std::to_string(player), now)) {
@@ -166,10 +163,7 @@ ServiceResult<EmptyResult> BackendService::ForgetCredentials(const std::string& 
     if (!caller.ok()) {
         return caller.error();
     }
-    Transaction transaction(db_);
-    Statement end(db_, "DELETE FROM sessions WHERE ticket_hash = ?");
-    end.BindBlob(1, caller.value().ticketHash.data(), caller.value().ticketHash.size()).Run();
-    transaction.Commit();
+    store_->EndSession(caller.value().ticketHash);
     return EmptyResult{};
 }
 
@@ -188,144 +182,49 @@ ServiceResult<LoginWithCustomIdResult> BackendService::LoginWithCustomId(
     if (auto refused = logins_.Admit(originAddress, request.customId, now)) {
         return *refused;
     }
-    Transaction transaction(db_);
-    Statement count(db_,
-                    "INSERT INTO counters (name, value) VALUES ('logins', 1) ON CONFLICT (name) "
-                    "DO UPDATE SET value = value + 1 RETURNING value");
-    count.Step();
-    const std::int64_t login = count.Int(0);
-    count.Reset();
-    LoginWithCustomIdResult result;
-    std::int64_t player = 0;
-    {
-        Statement find(db_, "SELECT id, public_id FROM players WHERE custom_id = ?");
-        find.Bind(1, request.customId);
-        if (find.Step()) {
-            player = find.Int(0);
-            result.playerId = find.Text(1);
-        }
-    }
-    if (player == 0) {
-        if (!request.createAccount) {
-            return Fail(ErrorCode::AccountNotFound, "no account for this custom id");
-        }
-        // 64 random bits; a clash (practically never) draws again.
-        for (int attempt = 0; attempt < 8 && player == 0; ++attempt) {
-            const std::string publicId = UniqueHex(8, login, request.customId);
-            Statement taken(db_, "SELECT 1 FROM players WHERE public_id = ?");
-            if (taken.Bind(1, publicId).Step()) {
-                continue;
-            }
-            Statement insert(
-                db_, "INSERT INTO players (public_id, custom_id, created) VALUES (?, ?, ?)");
-            insert.Bind(1, publicId).Bind(2, request.customId).Bind(3, now).Run();
-            player = sqlite3_last_insert_rowid(db_.handle());
-            result.playerId = publicId;
-            result.newlyCreated = true;
-        }
-        if (player == 0) {
-            return Fail(ErrorCode::ServiceUnavailable, "cannot allocate a player id");
-        }
-    }
+    LoginWrite write;
+    write.customId = request.customId;
+    write.createAccount = request.createAccount;
     if (originCountry && IsCountryCode(*originCountry)) {
-        Statement seen(
-            db_,
-            "INSERT INTO locations (player, country, last_login) VALUES (?, ?, ?) "
-            "ON CONFLICT (player, country) DO UPDATE SET last_login = excluded.last_login");
-        seen.Bind(1, player).Bind(2, *originCountry).Bind(3, now).Run();
+        write.country = *originCountry;
     }
-    // A seeded generator (the deterministic mode) can repeat a ticket of an earlier run.
-    std::string hash;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        result.sessionTicket = UniqueHex(16, login, request.customId);
-        hash = TicketHash(result.sessionTicket);
-        Statement taken(db_, "SELECT 1 FROM sessions WHERE ticket_hash = ?");
-        if (!taken.BindBlob(1, hash.data(), hash.size()).Step()) {
+    write.now = now;
+    write.expires = now + options_.sessionLifetimeSeconds * 1000;
+    write.sessionsKept = options_.sessionsPerPlayer;
+    write.drawPublicId = [this, &request](std::int64_t login) {
+        return UniqueHex(8, login, request.customId);
+    };
+    write.drawTicket = [this, &request](std::int64_t login) {
+        return UniqueHex(16, login, request.customId);
+    };
+    write.ticketHash = TicketHash;
+    const LoginOutcome outcome = store_->Login(write);
+    switch (outcome.status) {
+        case LoginOutcome::Status::AccountNotFound:
+            return Fail(ErrorCode::AccountNotFound, "no account for this custom id");
+        case LoginOutcome::Status::NoPublicId:
+            return Fail(ErrorCode::ServiceUnavailable, "cannot allocate a player id");
+        case LoginOutcome::Status::NoTicket:
+            return Fail(ErrorCode::ServiceUnavailable, "cannot allocate a session ticket");
+        case LoginOutcome::Status::Ok:
             break;
-        }
-        hash.clear();
     }
-    if (hash.empty()) {
-        return Fail(ErrorCode::ServiceUnavailable, "cannot allocate a session ticket");
-    }
-    Statement expired(db_, "DELETE FROM sessions WHERE expires <= ?");
-    expired.Bind(1, now).Run();
-    Statement session(
-        db_, "INSERT INTO sessions (ticket_hash, player, expires, login) VALUES (?, ?, ?, ?)");
-    session.BindBlob(1, hash.data(), hash.size())
-        .Bind(2, player)
-        .Bind(3, now + options_.sessionLifetimeSeconds * 1000)
-        .Bind(4, login)
-        .Run();
-    // The new session always stays; of the others the most recently made ones fill the rest.
-    // Expiry alone cannot order them: logins within one millisecond expire together.
-    Statement trim(db_,
-                   "DELETE FROM sessions WHERE player = ?1 AND ticket_hash <> ?3 AND ticket_hash "
-                   "NOT IN (SELECT ticket_hash FROM sessions WHERE player = ?1 AND "
-                   "ticket_hash <> ?3 ORDER BY login DESC, expires DESC LIMIT ?2)");
-    trim.Bind(1, player)
-        .Bind(2, static_cast<std::int64_t>(std::max(options_.sessionsPerPlayer, 1) - 1))
-        .BindBlob(3, hash.data(), hash.size())
-        .Run();
-    transaction.Commit();
+    LoginWithCustomIdResult result;
+    result.playerId = outcome.publicId;
+    result.sessionTicket = outcome.ticket;
+    result.newlyCreated = outcome.newlyCreated;
     return result;
-}
-
-std::optional<BackendService::PlayerRow> BackendService::PlayerById(std::int64_t id) {
-    Statement find(db_,
-                   "SELECT id, public_id, display_name, avatar_url, created, data_version "
-                   "FROM players WHERE id = ?");
-    if (!find.Bind(1, id).Step()) {
-        return std::nullopt;
-    }
-    PlayerRow row;
-    row.id = find.Int(0);
-    row.publicId = find.Text(1);
-    if (!find.IsNull(2)) {
-        row.displayName = find.Text(2);
-    }
-    if (!find.IsNull(3)) {
-        row.avatarUrl = find.Text(3);
-    }
-    row.created = find.Int(4);
-    row.dataVersion = find.Int(5);
-    return row;
-}
-
-std::optional<BackendService::PlayerRow> BackendService::PlayerByPublicId(
-    const std::string& publicId) {
-    Statement find(db_, "SELECT id FROM players WHERE public_id = ?");
-    if (!find.Bind(1, publicId).Step()) {
-        return std::nullopt;
-    }
-    return PlayerById(find.Int(0));
-}
-
-std::unique_ptr<Statement> BackendService::LocationsStatement() {
-    return std::make_unique<Statement>(db_,
-                                       "SELECT country, last_login FROM locations WHERE player = ? "
-                                       "ORDER BY last_login DESC, country ASC LIMIT ?");
-}
-
-std::vector<PlayerLocation> BackendService::LocationsOf(Statement& find, std::int64_t player) {
-    find.Bind(1, player).Bind(2, static_cast<std::int64_t>(Limits::kMaxLocationsShown));
-    std::vector<PlayerLocation> locations;
-    while (find.Step()) {
-        locations.push_back(PlayerLocation{find.Text(0), find.Int(1)});
-    }
-    find.Reset();
-    return locations;
 }
 
 ServiceResult<GetPlayerProfileResult> BackendService::GetPlayerProfile(
     const std::string& ticket, const GetPlayerProfileRequest& request) {
-    ReadTransaction read(db_);
+    const auto read = store_->Read();
     auto caller = Authenticate(ticket);
     if (!caller.ok()) {
         return caller.error();
     }
-    const auto row = request.playerId.empty() ? PlayerById(caller.value().player)
-                                              : PlayerByPublicId(request.playerId);
+    const auto row = request.playerId.empty() ? store_->PlayerById(caller.value().player)
+                                              : store_->PlayerByPublicId(request.playerId);
     if (!row) {
         return Fail(ErrorCode::AccountNotFound, "no player with id \"" + request.playerId + "\"");
     }
@@ -342,7 +241,7 @@ ServiceResult<GetPlayerProfileResult> BackendService::GetPlayerProfile(
         profile.created = row->created;
     }
     if (request.showLocations) {
-        profile.locations = LocationsOf(*LocationsStatement(), row->id);
+        profile.locations = store_->Locations(row->id, Limits::kMaxLocationsShown);
     }
     return result;
 }
@@ -359,10 +258,7 @@ ServiceResult<UpdateDisplayNameResult> BackendService::UpdateDisplayName(
         return Fail(ErrorCode::InvalidDisplayName,
                     "a display name is 3 to 24 characters of text without control characters");
     }
-    Transaction transaction(db_);
-    Statement update(db_, "UPDATE players SET display_name = ? WHERE id = ?");
-    update.Bind(1, request.displayName).Bind(2, caller.value().player).Run();
-    transaction.Commit();
+    store_->SetDisplayName(caller.value().player, request.displayName);
     return UpdateDisplayNameResult{request.displayName};
 }
 
@@ -378,10 +274,7 @@ ServiceResult<EmptyResult> BackendService::UpdateAvatarUrl(const std::string& ti
                                                      std::to_string(Limits::kMaxAvatarUrlBytes) +
                                                      " bytes of text without control characters");
     }
-    Transaction transaction(db_);
-    Statement update(db_, "UPDATE players SET avatar_url = ? WHERE id = ?");
-    update.Bind(1, request.imageUrl).Bind(2, caller.value().player).Run();
-    transaction.Commit();
+    store_->SetAvatarUrl(caller.value().player, request.imageUrl);
     return EmptyResult{};
 }
 
@@ -389,7 +282,7 @@ ServiceResult<EmptyResult> BackendService::UpdateAvatarUrl(const std::string& ti
 
 ServiceResult<GetUserPublisherDataResult> BackendService::GetUserPublisherData(
     const std::string& ticket, const GetUserPublisherDataRequest& request) {
-    ReadTransaction read(db_);
+    const auto read = store_->Read();
     auto caller = Authenticate(ticket);
     if (!caller.ok()) {
         return caller.error();
@@ -398,8 +291,8 @@ ServiceResult<GetUserPublisherDataResult> BackendService::GetUserPublisherData(
         return Fail(ErrorCode::InvalidRequest,
                     "at most " + std::to_string(Limits::kMaxKeysPerRequest) + " keys per request");
     }
-    const auto row = request.playerId.empty() ? PlayerById(caller.value().player)
-                                              : PlayerByPublicId(request.playerId);
+    const auto row = request.playerId.empty() ? store_->PlayerById(caller.value().player)
+                                              : store_->PlayerByPublicId(request.playerId);
     if (!row) {
         return Fail(ErrorCode::AccountNotFound, "no player with id \"" + request.playerId + "\"");
     }
@@ -407,19 +300,15 @@ ServiceResult<GetUserPublisherDataResult> BackendService::GetUserPublisherData(
     const std::set<std::string> wanted(request.keys.begin(), request.keys.end());
     GetUserPublisherDataResult result;
     result.dataVersion = row->dataVersion;
-    Statement find(db_,
-                   "SELECT key, value, permission, updated FROM publisher_data WHERE player = ? "
-                   "ORDER BY key");
-    find.Bind(1, row->id);
-    while (find.Step()) {
+    for (auto& record : store_->PublisherData(row->id)) {
         const auto permission =
-            find.Int(2) == 1 ? UserDataPermission::Public : UserDataPermission::Private;
-        std::string key = find.Text(0);
+            record.isPublic ? UserDataPermission::Public : UserDataPermission::Private;
         if ((!own && permission != UserDataPermission::Public) ||
-            (!wanted.empty() && wanted.count(key) == 0)) {
+            (!wanted.empty() && wanted.count(record.key) == 0)) {
             continue;
         }
-        result.data.emplace(std::move(key), UserDataRecord{find.Text(1), permission, find.Int(3)});
+        result.data.emplace(std::move(record.key),
+                            UserDataRecord{std::move(record.value), permission, record.updated});
     }
     return result;
 }
@@ -456,36 +345,19 @@ ServiceResult<UpdateUserPublisherDataResult> BackendService::UpdateUserPublisher
     }
     const std::int64_t player = caller.value().player;
     const long long now = Now();
-    const int permission = request.permission == UserDataPermission::Public ? 1 : 0;
-    Transaction transaction(db_);
-    for (const auto& key : request.keysToRemove) {
-        Statement remove(db_, "DELETE FROM publisher_data WHERE player = ? AND key = ?");
-        remove.Bind(1, player).Bind(2, key).Run();
-    }
-    Statement write(db_,
-                    "INSERT INTO publisher_data (player, key, value, permission, updated) "
-                    "VALUES (?, ?, ?, ?, ?) ON CONFLICT (player, key) DO UPDATE SET "
-                    "value = excluded.value, permission = excluded.permission, "
-                    "updated = excluded.updated");
-    for (const auto& [key, value] : request.data) {
-        write.Bind(1, player).Bind(2, key).Bind(3, value).Bind(4, std::int64_t{permission});
-        write.Bind(5, now).Run();
-        write.Reset();
-    }
-    Statement count(db_, "SELECT COUNT(*) FROM publisher_data WHERE player = ?");
-    count.Bind(1, player).Step();
-    if (static_cast<std::size_t>(count.Int(0)) > Limits::kMaxPublisherEntriesPerPlayer) {
+    PublisherWrite write;
+    write.removals = request.keysToRemove;
+    write.entries.assign(request.data.begin(), request.data.end());
+    write.isPublic = request.permission == UserDataPermission::Public;
+    write.now = now;
+    write.maxEntries = Limits::kMaxPublisherEntriesPerPlayer;
+    const auto version = store_->WritePublisherData(player, write);
+    if (!version) {
         return Fail(ErrorCode::InvalidPublisherData,
                     "a player keeps at most " +
                         std::to_string(Limits::kMaxPublisherEntriesPerPlayer) + " entries");
     }
-    Statement bump(db_,
-                   "UPDATE players SET data_version = data_version + 1 WHERE id = ? "
-                   "RETURNING data_version");
-    bump.Bind(1, player).Step();
-    UpdateUserPublisherDataResult result{bump.Int(0)};
-    bump.Reset();
-    transaction.Commit();
+    UpdateUserPublisherDataResult result{*version};
     return result;
 }
 
@@ -525,31 +397,13 @@ ServiceResult<EmptyResult> BackendService::UpdatePlayerStatistics(
         }
     }
     const std::int64_t player = caller.value().player;
-    std::vector<std::pair<std::string, BoardCache::Key>> changes;
-    Transaction transaction(db_);
-    // Under the write lock, so `reached` follows the order of commits across processes.
-    std::int64_t reached = boards_.NextReached();
     // The highest total stays: a stale device never lowers a place, and an equal value keeps
-    // the moment it was first reached. RETURNING answers only for a row written.
-    Statement write(db_,
-                    "INSERT INTO statistics (name, player, value, reached) VALUES (?, ?, ?, ?) "
-                    "ON CONFLICT (name, player) DO UPDATE SET value = excluded.value, "
-                    "reached = excluded.reached WHERE excluded.value > statistics.value "
-                    "RETURNING value");
+    // the moment it was first reached.
+    std::vector<std::pair<std::string, std::int64_t>> values;
     for (const auto& update : request.statistics) {
-        write.Bind(1, update.statisticName).Bind(2, player).Bind(3, std::int64_t{update.value});
-        if (write.Bind(4, reached).Step()) {
-            changes.emplace_back(update.statisticName,
-                                 BoardCache::Key{update.value, reached, player});
-            ++reached;
-        }
-        write.Reset();
+        values.emplace_back(update.statisticName, update.value);
     }
-    transaction.Commit();
-    // Only after the commit, so a failed write leaves the boards as stored.
-    for (const auto& [statistic, key] : changes) {
-        boards_.Applied(statistic, key);
-    }
+    store_->RaiseStatistics(player, values);
     return EmptyResult{};
 }
 
@@ -557,70 +411,39 @@ ServiceResult<LeaderboardResult> BackendService::BoardSlice(const std::string& s
                                                             std::size_t start, std::size_t count,
                                                             const LeaderboardShow& show) {
     LeaderboardResult result;
-    const auto keys = boards_.Slice(statistic, start, count);
-    if (keys.empty()) {
-        return result;
+    const auto places = store_->BoardSlice(statistic, start, count);
+    std::vector<std::int64_t> players;
+    players.reserve(places.size());
+    for (const auto& place : places) {
+        players.push_back(place.key.player);
     }
-    // The places' players as one JSON array bound to one statement, whatever their number.
-    std::string ids = "[";
-    for (const auto& [position, key] : keys) {
-        ids += (ids.size() > 1 ? "," : "") + std::to_string(key.player);
-    }
-    ids += "]";
-    std::vector<std::optional<LeaderboardEntry>> entries(keys.size());
-    Statement players(db_,
-                      "SELECT j.key, p.public_id, p.display_name, p.avatar_url "
-                      "FROM json_each(?) AS j JOIN players AS p ON p.id = j.value");
-    players.Bind(1, ids);
-    while (players.Step()) {
-        const auto slot = static_cast<std::size_t>(players.Int(0));
-        if (slot >= keys.size()) {
+    auto cards = store_->Cards(players, show.locations ? Limits::kMaxLocationsShown : 0);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (!cards[i]) {
             continue;
         }
+        BoardCard& card = *cards[i];
         LeaderboardEntry entry;
-        entry.playerId = players.Text(1);
-        if (show.displayName && !players.IsNull(2)) {
-            entry.displayName = players.Text(2);
+        entry.playerId = std::move(card.publicId);
+        if (show.displayName) {
+            entry.displayName = std::move(card.displayName);
         }
-        if (show.avatarUrl && !players.IsNull(3)) {
-            entry.avatarUrl = players.Text(3);
+        if (show.avatarUrl) {
+            entry.avatarUrl = std::move(card.avatarUrl);
         }
-        entry.position = static_cast<int>(keys[slot].first);
-        entry.statValue = static_cast<int>(keys[slot].second.value);
-        entries[slot] = std::move(entry);
-    }
-    if (show.locations) {
-        std::unordered_map<std::int64_t, std::size_t> slotOf;
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            slotOf.emplace(keys[i].second.player, i);
+        if (show.locations) {
+            entry.locations = std::move(card.locations);
         }
-        Statement locations(db_,
-                            "SELECT player, country, last_login FROM locations WHERE player IN "
-                            "(SELECT value FROM json_each(?)) "
-                            "ORDER BY player, last_login DESC, country ASC");
-        locations.Bind(1, ids);
-        while (locations.Step()) {
-            const auto found = slotOf.find(locations.Int(0));
-            if (found == slotOf.end() || !entries[found->second]) {
-                continue;
-            }
-            auto& shown = entries[found->second]->locations;
-            if (shown.size() < Limits::kMaxLocationsShown) {
-                shown.push_back(PlayerLocation{locations.Text(1), locations.Int(2)});
-            }
-        }
-    }
-    for (auto& entry : entries) {
-        if (entry) {
-            result.leaderboard.push_back(std::move(*entry));
-        }
+        entry.position = static_cast<int>(places[i].position);
+        entry.statValue = static_cast<int>(places[i].key.value);
+        result.leaderboard.push_back(std::move(entry));
     }
     return result;
 }
 
 ServiceResult<LeaderboardResult> BackendService::GetLeaderboard(
     const std::string& ticket, const GetLeaderboardRequest& request) {
-    ReadTransaction read(db_);
+    const auto read = store_->Read();
     auto caller = Authenticate(ticket);
     if (!caller.ok()) {
         return caller.error();
@@ -640,7 +463,7 @@ ServiceResult<LeaderboardResult> BackendService::GetLeaderboard(
 
 ServiceResult<LeaderboardResult> BackendService::GetLeaderboardAroundPlayer(
     const std::string& ticket, const GetLeaderboardAroundPlayerRequest& request) {
-    ReadTransaction read(db_);
+    const auto read = store_->Read();
     auto caller = Authenticate(ticket);
     if (!caller.ok()) {
         return caller.error();
@@ -655,19 +478,19 @@ ServiceResult<LeaderboardResult> BackendService::GetLeaderboardAroundPlayer(
     }
     std::int64_t player = caller.value().player;
     if (!request.playerId.empty()) {
-        Statement find(db_, "SELECT id FROM players WHERE public_id = ?");
-        if (!find.Bind(1, request.playerId).Step()) {
+        const auto id = store_->PlayerIdOf(request.playerId);
+        if (!id) {
             return Fail(ErrorCode::AccountNotFound,
                         "no player with id \"" + request.playerId + "\"");
         }
-        player = find.Int(0);
+        player = *id;
     }
-    const auto place = boards_.Find(request.statisticName, player);
+    const auto place = store_->BoardPlaceOf(request.statisticName, player);
     if (!place) {
         return LeaderboardResult{};
     }
-    const std::size_t position = place->second;
-    const std::size_t size = boards_.Size(request.statisticName);
+    const std::size_t position = place->position;
+    const std::size_t size = store_->BoardSize(request.statisticName);
     const auto count = static_cast<std::size_t>(request.maxResultsCount);
     std::size_t start = position > (count - 1) / 2 ? position - (count - 1) / 2 : 0;
     if (start + count > size) {
@@ -680,7 +503,7 @@ ServiceResult<LeaderboardResult> BackendService::GetLeaderboardAroundPlayer(
 
 ServiceResult<GetTitleDataResult> BackendService::GetTitleData(const std::string& ticket,
                                                                const GetTitleDataRequest& request) {
-    ReadTransaction read(db_);
+    const auto read = store_->Read();
     auto caller = Authenticate(ticket);
     if (!caller.ok()) {
         return caller.error();
@@ -690,65 +513,46 @@ ServiceResult<GetTitleDataResult> BackendService::GetTitleData(const std::string
                     "at most " + std::to_string(Limits::kMaxKeysPerRequest) + " keys per request");
     }
     GetTitleDataResult result;
-    if (request.keys.empty()) {
-        Statement all(db_, "SELECT key, value FROM title_data ORDER BY key");
-        while (all.Step()) {
-            result.data.emplace(all.Text(0), all.Text(1));
-        }
-        return result;
-    }
-    Statement find(db_, "SELECT value FROM title_data WHERE key = ?");
-    for (const auto& key : request.keys) {
-        find.Bind(1, key);
-        if (find.Step()) {
-            result.data.emplace(key, find.Text(0));
-        }
-        find.Reset();
+    for (auto& [key, value] : store_->TitleData(request.keys)) {
+        result.data.emplace(key, std::move(value));
     }
     return result;
 }
 
 void BackendService::SetTitleData(const std::string& key, const std::string& value) {
-    Transaction transaction(db_);
-    Statement write(db_,
-                    "INSERT INTO title_data (key, value) VALUES (?, ?) "
-                    "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
-    write.Bind(1, key).Bind(2, value).Run();
-    transaction.Commit();
+    store_->SetTitleData(key, value);
 }
 
 void BackendService::SeedTitleData(const std::string& key, const std::string& value) {
-    Transaction transaction(db_);
-    Statement write(db_,
-                    "INSERT INTO title_data (key, value) VALUES (?, ?) ON CONFLICT DO NOTHING");
-    write.Bind(1, key).Bind(2, value).Run();
-    transaction.Commit();
+    store_->SeedTitleData(key, value);
 }
 
 void BackendService::PutContent(const std::string& key, const std::vector<std::uint8_t>& bytes) {
     if (!TextRules::IsContentKey(key, ServiceLimits::kMaxContentKeyBytes)) {
         throw std::invalid_argument("not a content key: \"" + key + "\"");
     }
-    Transaction transaction(db_);
-    Statement write(db_,
-                    "INSERT INTO content (key, bytes) VALUES (?, ?) "
-                    "ON CONFLICT (key) DO UPDATE SET bytes = excluded.bytes");
-    write.Bind(1, key).BindBlob(2, bytes.data(), bytes.size()).Run();
-    transaction.Commit();
+    store_->PutContent(key, bytes);
 }
 
 long long BackendService::PlayerCount() {
-    Statement count(db_, "SELECT COUNT(*) FROM players");
-    return count.Step() ? count.Int(0) : 0;
+    return store_->PlayerCount();
 }
 
 bool BackendService::BoardsLoaded() {
-    return boards_.Loaded();
+    return store_->BoardsLoaded();
+}
+
+Database& BackendService::database() {
+    auto* sqlite = dynamic_cast<SqliteStore*>(store_.get());
+    if (sqlite == nullptr) {
+        throw DatabaseError("the service's store is not an SQLite file");
+    }
+    return sqlite->database();
 }
 
 ServiceResult<GetContentDownloadUrlResult> BackendService::GetContentDownloadUrl(
     const std::string& ticket, const GetContentDownloadUrlRequest& request) {
-    ReadTransaction read(db_);
+    const auto read = store_->Read();
     auto caller = Authenticate(ticket);
     if (!caller.ok()) {
         return caller.error();
@@ -759,8 +563,7 @@ ServiceResult<GetContentDownloadUrlResult> BackendService::GetContentDownloadUrl
     if (!TextRules::IsContentKey(request.key, Limits::kMaxContentKeyBytes)) {
         return Fail(ErrorCode::InvalidContentKey, "not a content key: \"" + request.key + "\"");
     }
-    Statement find(db_, "SELECT 1 FROM content WHERE key = ?");
-    if (!find.Bind(1, request.key).Step()) {
+    if (!store_->HasContent(request.key)) {
         return Fail(ErrorCode::ContentNotFound, "no content under \"" + request.key + "\"");
     }
     return GetContentDownloadUrlResult{options_.contentUrlPrefix + request.key};
@@ -775,11 +578,11 @@ ServiceResult<std::vector<std::uint8_t>> BackendService::DownloadContent(const s
     if (!TextRules::IsContentKey(key, Limits::kMaxContentKeyBytes)) {
         return Fail(ErrorCode::InvalidContentKey, "not a content key: \"" + key + "\"");
     }
-    Statement find(db_, "SELECT bytes FROM content WHERE key = ?");
-    if (!find.Bind(1, key).Step()) {
+    auto bytes = store_->Content(key);
+    if (!bytes) {
         return Fail(ErrorCode::ContentNotFound, "no content under \"" + key + "\"");
     }
-    return find.Blob(0);
+    return std::move(*bytes);
 }
 
 // [SECTION] JSON form

@@ -11,13 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/BoardCache.h"
 #include "server/Database.h"
 #include "server/LoginThrottle.h"
 #include "server/RateLimiter.h"
 #include "server/ServiceOptions.h"
 #include "server/ServiceResult.h"
-#include "server/WalCheckpointer.h"
 #include "server/records/GetContentDownloadUrl.h"
 #include "server/records/GetLeaderboard.h"
 #include "server/records/GetPlayerProfile.h"
@@ -27,6 +25,7 @@
 #include "server/records/UpdateDisplayName.h"
 #include "server/records/UpdatePlayerStatistics.h"
 #include "server/records/UserPublisherData.h"
+#include "server/store/ServiceStore.h"
 
 namespace server {
 
@@ -46,8 +45,9 @@ namespace server {
 //   {"GlobalKillLeaderboard_MaxNum"});
 class BackendService {
 public:
-    // Opens (creating and migrating) the database; ":memory:" for a throwaway one. Throws
-    // DatabaseError when the file cannot be opened or has a newer schema.
+    // Opens (creating and migrating) the database: an SQLite file path, ":memory:" for a
+    // throwaway one, or "postgresql://..." for PostgreSQL (ServiceStore::Open). Throws
+    // DatabaseError when it cannot be opened, is not the service's, or has a newer schema.
     explicit BackendService(const std::string& databasePath, ServiceOptions options = {});
     ~BackendService();
 
@@ -107,25 +107,18 @@ public:
     void PutContent(const std::string& key, const std::vector<std::uint8_t>& bytes);
     // Players with an account.
     long long PlayerCount();
-    // Whether every board's order is in memory; until then board requests are answered from
-    // SQL (correct, slower). A file database's boards load on a thread of their own at start.
+    // Whether every board's order is in memory; until then board requests are answered more
+    // slowly (an SQLite file's boards load on a thread of their own at start).
     bool BoardsLoaded();
 
     const ServiceOptions& options() const { return options_; }
-    Database& database() { return db_; }
+    // The SQLite store's database; throws DatabaseError for another engine.
+    Database& database();
 
 private:
     struct Caller {
         std::int64_t player = 0;
         std::string ticketHash;
-    };
-    struct PlayerRow {
-        std::int64_t id = 0;
-        std::string publicId;
-        std::optional<std::string> displayName;
-        std::optional<std::string> avatarUrl;
-        long long created = 0;
-        long long dataVersion = 0;
     };
 
     long long Now() const;
@@ -134,20 +127,13 @@ private:
     // sequence on every run still gives new ids.
     std::string UniqueHex(std::size_t bytes, std::int64_t counter, const std::string& customId);
     ServiceResult<Caller> Authenticate(const std::string& ticket);
-    std::optional<PlayerRow> PlayerById(std::int64_t id);
-    std::optional<PlayerRow> PlayerByPublicId(const std::string& publicId);
-    std::vector<PlayerLocation> LocationsOf(Statement& find, std::int64_t player);
-    std::unique_ptr<Statement> LocationsStatement();
     bool IsStatistic(const std::string& name) const;
-    // The rows of a board's places, read with one statement for the players and one for
-    // their locations (when shown).
+    // The rows of a board's places, their players read in one call.
     ServiceResult<LeaderboardResult> BoardSlice(const std::string& statistic, std::size_t start,
                                                 std::size_t count, const LeaderboardShow& show);
 
     ServiceOptions options_;
-    Database db_;
-    WalCheckpointer checkpointer_;
-    BoardCache boards_;
+    std::unique_ptr<ServiceStore> store_;
     // Requests per player, whatever session they come on.
     RateLimiter playerRates_;
     LoginThrottle logins_;

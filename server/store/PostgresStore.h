@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pqxx/connection>
+
+#include "server/LeaderboardIndex.h"
+#include "server/store/ServiceStore.h"
+
+
+namespace server {
+
+// The store for several service processes: PostgreSQL through libpqxx, one connection per
+// store (one per worker), every statement prepared once per connection, every write one
+// transaction. Schema versions and migrations match the SQLite store's, applied under an
+// advisory lock so services starting together migrate once.
+//
+// Boards are kept in memory per process, loaded on first use and followed by reading the
+// statistics rows reached since the last one seen: `reached` comes from one counter row
+// updated inside each statistics write, so it follows the commit order across processes.
+//
+// A lost connection fails the call (DatabaseError) and is opened again on the next one, so
+// the service recovers from a database restart without being restarted itself.
+class PostgresStore : public ServiceStore {
+public:
+    PostgresStore(const std::string& url, const std::vector<std::string>& statistics);
+    ~PostgresStore() override;
+
+    std::unique_ptr<ReadScope> Read() override;
+    int SchemaVersion() override;
+
+    LoginOutcome Login(const LoginWrite& login) override;
+    std::optional<StoredSession> FindSession(const std::string& ticketHash) override;
+    void EndSession(const std::string& ticketHash) override;
+
+    std::optional<StoredPlayer> PlayerById(std::int64_t id) override;
+    std::optional<StoredPlayer> PlayerByPublicId(const std::string& publicId) override;
+    std::optional<std::int64_t> PlayerIdOf(const std::string& publicId) override;
+    std::vector<PlayerLocation> Locations(std::int64_t player, std::size_t limit) override;
+    void SetDisplayName(std::int64_t player, const std::string& name) override;
+    void SetAvatarUrl(std::int64_t player, const std::string& url) override;
+    long long PlayerCount() override;
+
+    std::vector<StoredRecord> PublisherData(std::int64_t player) override;
+    std::optional<long long> WritePublisherData(std::int64_t player,
+                                                const PublisherWrite& write) override;
+
+    std::vector<std::pair<std::string, LeaderboardIndex::Key>> RaiseStatistics(
+        std::int64_t player,
+        const std::vector<std::pair<std::string, std::int64_t>>& values) override;
+    std::vector<BoardPlace> BoardSlice(const std::string& statistic, std::size_t start,
+                                       std::size_t count) override;
+    std::optional<BoardPlace> BoardPlaceOf(const std::string& statistic,
+                                           std::int64_t player) override;
+    std::size_t BoardSize(const std::string& statistic) override;
+    std::vector<std::optional<BoardCard>> Cards(const std::vector<std::int64_t>& players,
+                                                std::size_t locationsEach) override;
+    bool BoardsLoaded() override;
+
+    std::map<std::string, std::string> TitleData(const std::vector<std::string>& keys) override;
+    void SetTitleData(const std::string& key, const std::string& value) override;
+    void SeedTitleData(const std::string& key, const std::string& value) override;
+    void PutContent(const std::string& key, const std::vector<std::uint8_t>& bytes) override;
+    bool HasContent(const std::string& key) override;
+    std::optional<std::vector<std::uint8_t>> Content(const std::string& key) override;
+
+private:
+    // Runs `work` on the open connection (opening it first when needed); engine failures
+    // become DatabaseError, and a broken connection is dropped for the next call to reopen.
+    template <typename Work>
+    auto Run(Work&& work) -> decltype(work(std::declval<pqxx::connection&>()));
+    pqxx::connection& Connection();
+    void Migrate(pqxx::connection& connection);
+    static void Prepare(pqxx::connection& connection);
+    // The board in memory, current with every commit so far.
+    LeaderboardIndex& Board(pqxx::connection& connection, const std::string& statistic);
+
+    std::string url_;
+    std::vector<std::string> statistics_;
+    std::unique_ptr<pqxx::connection> connection_;
+    std::map<std::string, std::unique_ptr<LeaderboardIndex>> boards_;
+    std::int64_t seenReached_ = 0;
+};
+
+}  // namespace server

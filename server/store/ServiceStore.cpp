@@ -1,0 +1,21 @@
+#include "server/store/ServiceStore.h"
+
+#include "server/DatabaseError.h"
+#include "server/store/PostgresStore.h"
+#include "server/store/SqliteStore.h"
+
+namespace server {
+
+bool ServiceStore::IsPostgresLocation(const std::string& location) {
+    return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0;
+}
+
+std::unique_ptr<ServiceStore> ServiceStore::Open(const std::string& location,
+                                                 const std::vector<std::string>& statistics) {
+    if (IsPostgresLocation(location)) {
+        return std::make_unique<PostgresStore>(location, statistics);
+    }
+    return std::make_unique<SqliteStore>(location, statistics);
+}
+
+}  // namespace server

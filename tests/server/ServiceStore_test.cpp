@@ -1,0 +1,362 @@
+// The service over each store engine: the same requests give the same answers on SQLite and
+// on PostgreSQL. The PostgreSQL cases need a server: WAVESHOT_TEST_POSTGRES (printed by
+// scripts/service-stores up) names it; without it they are skipped in a plain developer run,
+// and .ci/run always sets it.
+
+#include "server/store/ServiceStore.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <pqxx/pqxx>
+#include <unistd.h>
+
+#include "server/BackendService.h"
+#include "server/DatabaseError.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using server::BackendService;
+
+constexpr const char* kKills = "GlobalKillLeaderboard_MaxNum";
+constexpr const char* kHeads = "GlobalHeadShotLeaderboard_MaxNum";
+
+std::string PostgresUrl() {
+    const char* url = std::getenv("WAVESHOT_TEST_POSTGRES");
+    return url != nullptr ? url : "";
+}
+
+// A store location of its own for one test: a fresh SQLite file, or a fresh PostgreSQL schema
+// (the connection's search path), removed at the end.
+class StoreLocation {
+public:
+    explicit StoreLocation(const std::string& engine) : engine_(engine) {
+        static std::atomic<int> counter{0};
+        const std::string name = "t" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+        if (engine == "sqlite") {
+            dir_ = fs::temp_directory_path() / ("waveshot-store-" + name);
+            fs::remove_all(dir_);
+            fs::create_directories(dir_);
+            location_ = (dir_ / "service.db").string();
+            return;
+        }
+        schema_ = name;
+        pqxx::connection admin(PostgresUrl());
+        pqxx::nontransaction work(admin);
+        work.exec("CREATE SCHEMA " + work.quote_name(schema_));
+        location_ = WithOptions("-csearch_path%3D" + schema_);
+    }
+    ~StoreLocation() {
+        if (!dir_.empty()) {
+            std::error_code ignored;
+            fs::remove_all(dir_, ignored);
+        }
+        if (!schema_.empty()) {
+            try {
+                pqxx::connection admin(PostgresUrl());
+                pqxx::nontransaction work(admin);
+                work.exec("DROP SCHEMA " + work.quote_name(schema_) + " CASCADE");
+            } catch (const std::exception&) {
+                // A schema left behind only costs space in a throw-away cluster.
+            }
+        }
+    }
+    const std::string& location() const { return location_; }
+    const std::string& schema() const { return schema_; }
+    // The same location reached with more libpq options (for PostgreSQL).
+    std::string WithOptions(const std::string& options) const {
+        const std::string url = PostgresUrl();
+        return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=" + options;
+    }
+
+private:
+    std::string engine_;
+    std::string location_;
+    fs::path dir_;
+    std::string schema_;
+};
+
+server::ServiceOptions Deterministic(long long* now) {
+    server::ServiceOptions options;
+    options.nowMillis = [now] { return *now; };
+    options.requestsPerMinute = 100'000;
+    auto state = std::make_shared<std::uint32_t>(99);
+    options.randomBytes = [state](std::uint8_t* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            *state = *state * 1664525u + 1013904223u;
+            data[i] = static_cast<std::uint8_t>(*state >> 24);
+        }
+    };
+    return options;
+}
+
+class ServiceStoreTest : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "postgresql" && PostgresUrl().empty()) {
+            GTEST_SKIP() << "WAVESHOT_TEST_POSTGRES is not set (scripts/service-stores up)";
+        }
+        location_ = std::make_unique<StoreLocation>(GetParam());
+    }
+    std::unique_ptr<BackendService> Open() {
+        return std::make_unique<BackendService>(location_->location(), Deterministic(&now_));
+    }
+
+    long long now_ = 1'700'000'000'000;
+    std::unique_ptr<StoreLocation> location_;
+};
+
+// Plays a day of requests through the JSON form and writes every answer down, one line each.
+// Answers that hold the clock or a random draw are the same on every engine, because both
+// come from the deterministic options.
+std::vector<std::string> PlayADay(BackendService& service, long long& now) {
+    std::vector<std::string> transcript;
+    auto ask = [&](const std::string& request, const std::string& ticket, const std::string& body) {
+        const auto reply = service.Handle(request, ticket, body, std::string("BR"));
+        transcript.push_back(request + " " + (reply.ok ? "ok " : "error ") + reply.body.dump());
+        return reply;
+    };
+    std::vector<std::string> tickets;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 12; ++i) {
+        const auto login =
+            ask("login", "",
+                R"({"customId":"device-)" + std::to_string(i) + R"(","createAccount":true})");
+        tickets.push_back(login.body.value("sessionTicket", ""));
+        ids.push_back(login.body.value("playerId", ""));
+        now += 7;
+    }
+    std::mt19937 random(5);
+    for (int round = 0; round < 60; ++round) {
+        const std::size_t who = random() % tickets.size();
+        // Values from a small range: many ties, many repeats and lower values.
+        const int kills = static_cast<int>(random() % 12);
+        ask("updateStatistics", tickets[who],
+            R"({"statistics":[{"statisticName":")" + std::string(kKills) + R"(","value":)" +
+                std::to_string(kills) + R"(},{"statisticName":")" + kHeads + R"(","value":)" +
+                std::to_string(kills / 3) + "}]}");
+        now += 3;
+    }
+    ask("updateDisplayName", tickets[0], R"({"displayName":"First Player"})");
+    ask("updateAvatarUrl", tickets[1], R"({"imageUrl":"50007"})");
+    ask("updatePublisherData", tickets[2], R"({"data":{"Save":"{\"coins\":5}","b":"2"}})");
+    ask("updatePublisherData", tickets[2],
+        R"({"data":{"Open":"1"},"keysToRemove":["b"],"permission":"Public"})");
+    ask("publisherData", tickets[2], "{}");
+    ask("publisherData", tickets[3], R"({"playerId":")" + ids[2] + R"("})");
+    const std::string show = R"("show":{"displayName":true,"avatarUrl":true,"locations":true})";
+    for (const char* board : {kKills, kHeads}) {
+        ask("leaderboard", tickets[0],
+            R"({"statisticName":")" + std::string(board) + R"(","maxResultsCount":100,)" + show +
+                "}");
+        ask("leaderboard", tickets[0],
+            R"({"statisticName":")" + std::string(board) +
+                R"(","startPosition":3,"maxResultsCount":4})");
+        for (std::size_t i = 0; i < ids.size(); i += 3) {
+            ask("leaderboardAroundPlayer", tickets[i],
+                R"({"statisticName":")" + std::string(board) + R"(","maxResultsCount":3,)" + show +
+                    "}");
+        }
+    }
+    ask("playerProfile", tickets[4],
+        R"({"playerId":")" + ids[0] +
+            R"(","showDisplayName":true,"showAvatarUrl":true,"showLocations":true,"showCreated":true})");
+    service.SetTitleData("Promotion", "on");
+    service.SeedTitleData("Promotion", "seeded later");
+    service.SeedTitleData("Quote", "say \"hi\", \\ back");
+    ask("titleData", tickets[5], "{}");
+    ask("titleData", tickets[5], R"({"keys":["Quote","Missing"]})");
+    service.PutContent("promotion/icon.png", {0, 1, 2, 255, 0});
+    const auto link = ask("contentDownloadUrl", tickets[6], R"({"key":"promotion/icon.png"})");
+    ask("downloadContent", "", R"({"url":")" + link.body.value("url", "") + R"("})");
+    ask("contentDownloadUrl", tickets[6], R"({"key":"promotion/none.png"})");
+    ask("forgetCredentials", tickets[7], "{}");
+    ask("titleData", tickets[7], "{}");
+    ask("login", "", R"({"customId":"unknown-device"})");
+    transcript.push_back("players " + std::to_string(service.PlayerCount()));
+    return transcript;
+}
+
+TEST_P(ServiceStoreTest, ADayOfRequestsGivesTheAnswersOfTheEmbeddedStore) {
+    const long long start = now_;
+    auto service = Open();
+    const auto transcript = PlayADay(*service, now_);
+    // The reference: the same day over a memory database of the embedded store.
+    long long referenceNow = start;
+    BackendService reference(":memory:", Deterministic(&referenceNow));
+    const auto expected = PlayADay(reference, referenceNow);
+    ASSERT_EQ(transcript.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(transcript[i], expected[i]) << "answer " << i;
+    }
+}
+
+TEST_P(ServiceStoreTest, TiesGoToWhoReachedFirstAndATotalNeverGoesDown) {
+    auto service = Open();
+    std::vector<server::LoginWithCustomIdResult> players;
+    for (const char* device : {"a", "b", "c"}) {
+        players.push_back(service->LoginWithCustomId({device, true}).value());
+    }
+    auto set = [&](int who, int value) {
+        ASSERT_TRUE(
+            service->UpdatePlayerStatistics(players[who].sessionTicket, {{{kKills, value}}}).ok());
+    };
+    set(1, 10);
+    set(0, 10);
+    set(2, 30);
+    set(1, 10);  // the same total again keeps the moment it was reached
+    set(2, 5);   // a lower one is ignored
+    auto top = service->GetLeaderboard(players[0].sessionTicket, {kKills, 0, 10, {}}).value();
+    ASSERT_EQ(top.leaderboard.size(), 3u);
+    EXPECT_EQ(top.leaderboard[0].playerId, players[2].playerId);
+    EXPECT_EQ(top.leaderboard[0].statValue, 30);
+    EXPECT_EQ(top.leaderboard[1].playerId, players[1].playerId);
+    EXPECT_EQ(top.leaderboard[2].playerId, players[0].playerId);
+    auto around =
+        service->GetLeaderboardAroundPlayer(players[0].sessionTicket, {kKills, "", 1, {}}).value();
+    ASSERT_EQ(around.leaderboard.size(), 1u);
+    EXPECT_EQ(around.leaderboard[0].position, 2);
+}
+
+TEST_P(ServiceStoreTest, TwoServicesOverOneStoreAgreeOnEveryPlace) {
+    auto a = Open();
+    auto b = Open();
+    std::vector<std::pair<BackendService*, std::string>> tickets;
+    for (int i = 0; i < 20; ++i) {
+        BackendService* service = i % 2 == 0 ? a.get() : b.get();
+        tickets.emplace_back(service,
+                             service->LoginWithCustomId({"device-" + std::to_string(i), true})
+                                 .value()
+                                 .sessionTicket);
+    }
+    std::mt19937 random(11);
+    for (int round = 0; round < 120; ++round) {
+        auto& [service, ticket] = tickets[random() % tickets.size()];
+        ASSERT_TRUE(
+            service->UpdatePlayerStatistics(ticket, {{{kKills, static_cast<int>(random() % 15)}}})
+                .ok());
+        if (round % 40 == 0) {
+            ASSERT_TRUE(a->GetLeaderboard(tickets[0].second, {kKills, 0, 100, {}}).ok());
+            ASSERT_TRUE(b->GetLeaderboard(tickets[1].second, {kKills, 0, 100, {}}).ok());
+        }
+    }
+    const auto seenByA = a->GetLeaderboard(tickets[0].second, {kKills, 0, 100, {}}).value();
+    const auto seenByB = b->GetLeaderboard(tickets[1].second, {kKills, 0, 100, {}}).value();
+    ASSERT_EQ(seenByA.leaderboard.size(), seenByB.leaderboard.size());
+    for (std::size_t i = 0; i < seenByA.leaderboard.size(); ++i) {
+        EXPECT_EQ(seenByA.leaderboard[i].playerId, seenByB.leaderboard[i].playerId) << i;
+        EXPECT_EQ(seenByA.leaderboard[i].position, static_cast<int>(i));
+    }
+    // A third service, started now, loads the same order from the store.
+    auto c = Open();
+    const auto login = c->LoginWithCustomId({"device-0", false}).value();
+    const auto seenByC = c->GetLeaderboard(login.sessionTicket, {kKills, 0, 100, {}}).value();
+    ASSERT_EQ(seenByC.leaderboard.size(), seenByA.leaderboard.size());
+    for (std::size_t i = 0; i < seenByA.leaderboard.size(); ++i) {
+        EXPECT_EQ(seenByC.leaderboard[i].playerId, seenByA.leaderboard[i].playerId) << i;
+    }
+}
+
+TEST_P(ServiceStoreTest, EverythingSurvivesReopeningAndTheSchemaIsCurrent) {
+    std::string playerId;
+    {
+        auto service = Open();
+        auto login = service->LoginWithCustomId({"device", true}).value();
+        playerId = login.playerId;
+        ASSERT_TRUE(service->UpdatePlayerStatistics(login.sessionTicket, {{{kKills, 12}}}).ok());
+        ASSERT_TRUE(
+            service->UpdateUserPublisherData(login.sessionTicket, {{{"Save", "{}"}}, {}, {}}).ok());
+    }
+    auto store = server::ServiceStore::Open(location_->location(), {kKills});
+    EXPECT_EQ(store->SchemaVersion(), server::Database::kSchemaVersion);
+    store.reset();
+    auto reopened = Open();
+    auto login = reopened->LoginWithCustomId({"device", false}).value();
+    EXPECT_EQ(login.playerId, playerId);
+    auto board = reopened->GetLeaderboard(login.sessionTicket, {kKills, 0, 10, {}}).value();
+    ASSERT_EQ(board.leaderboard.size(), 1u);
+    EXPECT_EQ(board.leaderboard[0].statValue, 12);
+    EXPECT_EQ(reopened->GetUserPublisherData(login.sessionTicket, {}).value().data.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServiceStoreTest, testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+// [SECTION] PostgreSQL only
+
+class PostgresStoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (PostgresUrl().empty()) {
+            GTEST_SKIP() << "WAVESHOT_TEST_POSTGRES is not set (scripts/service-stores up)";
+        }
+        location_ = std::make_unique<StoreLocation>("postgresql");
+    }
+    std::unique_ptr<StoreLocation> location_;
+};
+
+TEST_F(PostgresStoreTest, ASchemaHoldingAnotherProgramsTablesIsRefusedUntouched) {
+    {
+        pqxx::connection admin(location_->location());
+        pqxx::work work(admin);
+        work.exec("CREATE TABLE notes (text TEXT)");
+        work.exec("INSERT INTO notes VALUES ('keep me')");
+        work.commit();
+    }
+    EXPECT_THROW(BackendService service(location_->location()), server::DatabaseError);
+    pqxx::connection admin(location_->location());
+    pqxx::nontransaction work(admin);
+    EXPECT_EQ(work.exec("SELECT COUNT(*) FROM pg_tables WHERE schemaname = current_schema()")[0][0]
+                  .as<int>(),
+              1);
+    EXPECT_EQ(work.exec("SELECT text FROM notes")[0][0].as<std::string>(), "keep me");
+}
+
+TEST_F(PostgresStoreTest, ANewerSchemaIsRefused) {
+    { BackendService service(location_->location()); }
+    {
+        pqxx::connection admin(location_->location());
+        pqxx::work work(admin);
+        work.exec("UPDATE service_schema SET version = 99");
+        work.commit();
+    }
+    EXPECT_THROW(BackendService service(location_->location()), server::DatabaseError);
+}
+
+TEST_F(PostgresStoreTest, ALostConnectionFailsTheRequestAndTheNextOneReconnects) {
+    const std::string name = "waveshot_" + location_->schema();
+    const std::string url = location_->WithOptions("-csearch_path%3D" + location_->schema()) +
+                            "&application_name=" + name;
+    BackendService service(url);
+    const auto login = service.LoginWithCustomId({"device", true}).value();
+    ASSERT_TRUE(service.UpdatePlayerStatistics(login.sessionTicket, {{{kKills, 4}}}).ok());
+    {
+        pqxx::connection admin(PostgresUrl());
+        pqxx::nontransaction work(admin);
+        work.exec_params(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = $1",
+            name);
+    }
+    const auto failed = service.Handle("titleData", login.sessionTicket, "{}");
+    ASSERT_FALSE(failed.ok);
+    EXPECT_EQ(failed.body["error"], "ServiceUnavailable");
+    const auto again = service.Handle(
+        "leaderboard", login.sessionTicket,
+        R"({"statisticName":")" + std::string(kKills) + R"(","maxResultsCount":10})");
+    ASSERT_TRUE(again.ok) << again.body.dump();
+    EXPECT_EQ(again.body["leaderboard"].at(0)["statValue"], 4);
+}
+
+TEST_F(PostgresStoreTest, AnUnreachableServerIsADatabaseError) {
+    EXPECT_THROW(BackendService service("postgresql:///waveshot?host=/nonexistent-socket-dir"),
+                 server::DatabaseError);
+}
+
+}  // namespace
