@@ -50,4 +50,12 @@ CLI::Validator OptionChecks::Seed() {
         "SEED from 0 to 4294967295");
 }
 
+CLI::Validator OptionChecks::ServiceLocation() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return text.empty() ? "an empty text names no backend service" : std::string();
+        },
+        "SERVICE");
+}
+
 }  // namespace headless

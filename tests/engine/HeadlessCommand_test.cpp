@@ -192,8 +192,9 @@ TEST(HeadlessCommandTest, BadArgumentsFailWithAMessage) {
           // Numbers that convert but mean nothing, or hours of frames.
           "run --seconds nan", "run --seconds inf", "run --seconds 1e9", "run --seconds ''",
           "run --seconds 86400.5", "run --hall-timeout -inf", "run --hall-timeout NaN",
-          "run --seed ''", "run --seed -1", "run --seed 4294967296", "run --seed 0x10",
-          "run --now 0000-01-01", "run --now 10000-01-01", "run --now 0001-01-01T00:00+01:00"}) {
+          "run --seed ''", "run --service ''", "run --seed -1", "run --seed 4294967296",
+          "run --seed 0x10", "run --now 0000-01-01", "run --now 10000-01-01",
+          "run --now 0001-01-01T00:00+01:00"}) {
         SCOPED_TRACE(arguments);
         const Result result = RunCommand(arguments);
         EXPECT_EQ(result.exitCode, 2);
