@@ -81,9 +81,9 @@ void DrawList::AddQuad(const Quad& quad, const Transform2D& transform) {
         return;
     }
     const Rect& r = quad.rect;
-    const engine::Vector2 p[4] = {
-        transform.Apply({r.x, r.y}), transform.Apply({r.right(), r.y}),
-        transform.Apply({r.right(), r.bottom()}), transform.Apply({r.x, r.bottom()})};
+    const engine::Vector2 p[4] = {transform.Apply({r.x, r.y}), transform.Apply({r.right(), r.y}),
+                                  transform.Apply({r.right(), r.bottom()}),
+                                  transform.Apply({r.x, r.bottom()})};
     float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
     for (const engine::Vector2& v : p) {
         minX = std::min(minX, v.x);
@@ -95,8 +95,8 @@ void DrawList::AddQuad(const Quad& quad, const Transform2D& transform) {
     if (clipped_) {
         bounds = bounds.Intersect(clip_);
     }
-    if (maxX <= bounds.x || minX >= bounds.right() || maxY <= bounds.y ||
-        minY >= bounds.bottom() || bounds.empty()) {
+    if (maxX <= bounds.x || minX >= bounds.right() || maxY <= bounds.y || minY >= bounds.bottom() ||
+        bounds.empty()) {
         return;
     }
 

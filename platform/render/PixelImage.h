@@ -15,7 +15,8 @@ struct PixelImage {
     // The sizes fit each other and kMaxSide.
     bool IsWellFormed() const {
         return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-               rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+               rgba.size() ==
+                   static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     }
 };
 

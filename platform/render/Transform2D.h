@@ -20,7 +20,9 @@ struct Transform2D {
     static constexpr Transform2D Translation(float x, float y) {
         return {1.0f, 0.0f, 0.0f, 1.0f, x, y};
     }
-    static constexpr Transform2D Scale(float sx, float sy) { return {sx, 0.0f, 0.0f, sy, 0.0f, 0.0f}; }
+    static constexpr Transform2D Scale(float sx, float sy) {
+        return {sx, 0.0f, 0.0f, sy, 0.0f, 0.0f};
+    }
     // Positive degrees turn clockwise on the screen (y points down).
     static Transform2D Rotation(float degrees) {
         const float r = degrees * 3.14159265358979f / 180.0f;
@@ -30,8 +32,8 @@ struct Transform2D {
     }
 
     constexpr Transform2D operator*(const Transform2D& o) const {
-        return {a * o.a + c * o.b,       b * o.a + d * o.b,       a * o.c + c * o.d,
-                b * o.c + d * o.d,       a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     constexpr engine::Vector2 Apply(engine::Vector2 p) const {
         return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};

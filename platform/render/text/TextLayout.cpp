@@ -16,9 +16,25 @@ bool IsSpace(char32_t c) {
 // Punctuation that stays with the character before it.
 bool IsClosing(char32_t c) {
     switch (c) {
-        case U'.': case U',': case U'!': case U'?': case U':': case U';': case U')':
-        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF01: case 0xFF1F:
-        case 0xFF1A: case 0xFF1B: case 0xFF09: case 0x300D: case 0x300F: case 0x3011:
+        case U'.':
+        case U',':
+        case U'!':
+        case U'?':
+        case U':':
+        case U';':
+        case U')':
+        case 0x3001:
+        case 0x3002:
+        case 0xFF0C:
+        case 0xFF0E:
+        case 0xFF01:
+        case 0xFF1F:
+        case 0xFF1A:
+        case 0xFF1B:
+        case 0xFF09:
+        case 0x300D:
+        case 0x300F:
+        case 0x3011:
         case 0x30FC:
             return true;
         default:
@@ -73,15 +89,14 @@ void TextLayout::Decode(std::string_view utf8, std::vector<char32_t>& out) {
 }
 
 bool TextLayout::IsBreakAnywhere(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) ||   // CJK radicals, kana, ideographs
-           (c >= 0xAC00 && c <= 0xD7AF) ||   // Hangul
-           (c >= 0xF900 && c <= 0xFAFF) ||   // compatibility ideographs
-           (c >= 0xFF00 && c <= 0xFFEF) ||   // full-width forms
+    return (c >= 0x2E80 && c <= 0x9FFF) ||  // CJK radicals, kana, ideographs
+           (c >= 0xAC00 && c <= 0xD7AF) ||  // Hangul
+           (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+           (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width forms
            (c >= 0x20000 && c <= 0x2FFFF);  // ideograph extensions
 }
 
-TextExtent TextLayout::Layout(const TextRun& run, float pixelScale,
-                              std::vector<PlacedGlyph>& out) {
+TextExtent TextLayout::Layout(const TextRun& run, float pixelScale, std::vector<PlacedGlyph>& out) {
     out.clear();
     codepoints_.clear();
     faces_.clear();
@@ -91,8 +106,8 @@ TextExtent TextLayout::Layout(const TextRun& run, float pixelScale,
         return {};
     }
     Decode(run.text, codepoints_);
-    const int pixelSize = std::clamp(static_cast<int>(std::lround(run.fontSize * pixelScale)), 1,
-                                     512);
+    const int pixelSize =
+        std::clamp(static_cast<int>(std::lround(run.fontSize * pixelScale)), 1, 512);
     const float toUnits = 1.0f / pixelScale;
 
     // A face and an advance (run units) per character, kerning folded into the advance.
@@ -134,8 +149,7 @@ TextExtent TextLayout::Layout(const TextRun& run, float pixelScale,
         if (i > begin) {
             const char32_t prev = codepoints_[static_cast<std::size_t>(i - 1)];
             if ((IsSpace(prev) && !IsSpace(c)) ||
-                ((IsBreakAnywhere(c) || IsBreakAnywhere(prev)) && !IsClosing(c) &&
-                 !IsSpace(c))) {
+                ((IsBreakAnywhere(c) || IsBreakAnywhere(prev)) && !IsClosing(c) && !IsSpace(c))) {
                 lastBreak = i;
             }
         }

@@ -1,0 +1,506 @@
+#include "platform/render/gles/GlesRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/render/RenderError.h"
+#include "platform/render/text/GlyphAtlas.h"
+#include "platform/render/text/GlyphSource.h"
+
+// [SECTION] Shader
+// [SECTION] Textures
+// [SECTION] Render targets
+// [SECTION] Frame
+// [SECTION] 2D drawing
+
+namespace platform::render::gles {
+
+namespace {
+
+// [SECTION] Shader
+
+constexpr const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSlot;
+uniform vec2 uScale;
+uniform vec2 uOffset;
+out vec2 vUV;
+out vec4 vColor;
+flat out int vSlot;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    vSlot = int(floor(aSlot + 0.5));
+    gl_Position = vec4(aPosition * uScale + uOffset, 0.0, 1.0);
+}
+)";
+
+// ES 3.0 indexes sampler arrays only with constants, hence the chain; gradients are taken
+// outside it so sampling inside stays well defined.
+constexpr const char* kFragmentShader = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTextures[8];
+in vec2 vUV;
+in vec4 vColor;
+flat in int vSlot;
+out vec4 fragColor;
+void main() {
+    vec2 dx = dFdx(vUV);
+    vec2 dy = dFdy(vUV);
+    vec4 t = vec4(1.0);
+    if (vSlot == 0) t = textureGrad(uTextures[0], vUV, dx, dy);
+    else if (vSlot == 1) t = textureGrad(uTextures[1], vUV, dx, dy);
+    else if (vSlot == 2) t = textureGrad(uTextures[2], vUV, dx, dy);
+    else if (vSlot == 3) t = textureGrad(uTextures[3], vUV, dx, dy);
+    else if (vSlot == 4) t = textureGrad(uTextures[4], vUV, dx, dy);
+    else if (vSlot == 5) t = textureGrad(uTextures[5], vUV, dx, dy);
+    else if (vSlot == 6) t = textureGrad(uTextures[6], vUV, dx, dy);
+    else if (vSlot == 7) t = textureGrad(uTextures[7], vUV, dx, dy);
+    fragColor = vColor * t;
+}
+)";
+
+GLuint Compile(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        glDeleteShader(shader);
+        throw RenderError(std::string("renderer: the driver refuses the ") +
+                          (type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log);
+    }
+    return shader;
+}
+
+std::string TextureName(std::string_view name) {
+    return "texture '" + std::string(name) + "'";
+}
+
+}  // namespace
+
+GlesRenderer::GlesRenderer(text::GlyphSource* fonts) : fonts_(fonts) {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version == nullptr) {
+        throw RenderError("renderer: no current OpenGL ES context");
+    }
+    GLint major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    if (std::strncmp(version, "OpenGL ES", 9) != 0 || major < 3) {
+        throw RenderError(std::string("renderer: OpenGL ES 3 is needed, the context is ") +
+                          version);
+    }
+    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = 0;
+    try {
+        fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+        glDeleteProgram(program_);
+        throw RenderError(std::string("renderer: the shader does not link: ") + log);
+    }
+    scaleUniform_ = glGetUniformLocation(program_, "uScale");
+    offsetUniform_ = glGetUniformLocation(program_, "uOffset");
+    glUseProgram(program_);
+    const GLint units[DrawList::kTextureSlots] = {0, 1, 2, 3, 4, 5, 6, 7};
+    glUniform1iv(glGetUniformLocation(program_, "uTextures"), DrawList::kTextureSlots, units);
+
+    glGenVertexArrays(1, &vertexArray_);
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    using V = DrawList::Vertex;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<const void*>(offsetof(V, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<const void*>(offsetof(V, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V),
+                          reinterpret_cast<const void*>(offsetof(V, rgba)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<const void*>(offsetof(V, slot)));
+    glBindVertexArray(0);
+
+    if (fonts_ != nullptr) {
+        layout_ = std::make_unique<text::TextLayout>(*fonts_);
+        atlas_ = std::make_unique<text::GlyphAtlas>(*this, *fonts_);
+    }
+}
+
+GlesRenderer::~GlesRenderer() {
+    atlas_.reset();
+    for (auto& [id, target] : targets_) {
+        glDeleteFramebuffers(1, &target.framebuffer);
+    }
+    for (auto& [id, texture] : textures_) {
+        glDeleteTextures(1, &texture.name);
+    }
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteBuffers(1, &indexBuffer_);
+    glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteProgram(program_);
+}
+
+// [SECTION] Textures
+
+TextureId GlesRenderer::CreateTexture(const PixelImage& image, std::string_view name) {
+    if (!image.IsWellFormed()) {
+        throw RenderError(TextureName(name) + ": " + std::to_string(image.width) + " x " +
+                          std::to_string(image.height) + " pixels with " +
+                          std::to_string(image.rgba.size()) + " bytes is not an RGBA image");
+    }
+    Texture texture{0, image.width, image.height};
+    glGenTextures(1, &texture.name);
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        glDeleteTextures(1, &texture.name);
+        throw RenderError(TextureName(name) + ": out of video memory");
+    }
+    const TextureId id{nextId_++};
+    textures_.emplace(id.value, texture);
+    return id;
+}
+
+TextureId GlesRenderer::CreateTextureFromPng(std::span<const std::uint8_t> png,
+                                             std::string_view name) {
+    SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+    SDL_Surface* decoded = stream != nullptr ? IMG_LoadTyped_RW(stream, 1, "PNG") : nullptr;
+    if (decoded == nullptr) {
+        throw RenderError(TextureName(name) + ": not a readable PNG image (" + IMG_GetError() +
+                          ")");
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (rgba == nullptr) {
+        throw RenderError(TextureName(name) + ": cannot convert to RGBA (" + SDL_GetError() + ")");
+    }
+    PixelImage image;
+    image.width = rgba->w;
+    image.height = rgba->h;
+    image.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(&image.rgba[static_cast<std::size_t>(y) * rgba->w * 4],
+                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<std::size_t>(rgba->w) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return CreateTexture(image, name);
+}
+
+void GlesRenderer::UpdateTexture(TextureId texture, int x, int y, const PixelImage& pixels) {
+    auto it = textures_.find(texture.value);
+    if (it == textures_.end() || !pixels.IsWellFormed() || x < 0 || y < 0 ||
+        x + pixels.width > it->second.width || y + pixels.height > it->second.height) {
+        throw RenderError("texture update outside the texture");
+    }
+    glBindTexture(GL_TEXTURE_2D, it->second.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    pixels.rgba.data());
+}
+
+void GlesRenderer::DestroyTexture(TextureId texture) {
+    auto it = textures_.find(texture.value);
+    if (it != textures_.end()) {
+        glDeleteTextures(1, &it->second.name);
+        textures_.erase(it);
+    }
+}
+
+TextureSize GlesRenderer::GetTextureSize(TextureId texture) const {
+    auto it = textures_.find(texture.value);
+    return it == textures_.end() ? TextureSize{} : TextureSize{it->second.width, it->second.height};
+}
+
+// [SECTION] Render targets
+
+RenderTargetId GlesRenderer::CreateRenderTarget(int width, int height) {
+    if (width <= 0 || height <= 0 || width > PixelImage::kMaxSide ||
+        height > PixelImage::kMaxSide) {
+        throw RenderError("render target size " + std::to_string(width) + " x " +
+                          std::to_string(height) + " is out of range");
+    }
+    PixelImage blank;
+    blank.width = width;
+    blank.height = height;
+    blank.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    const TextureId texture = CreateTexture(blank, "render target");
+    Target target{0, texture, width, height};
+    glGenFramebuffers(1, &target.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           textures_.at(texture.value).name, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &target.framebuffer);
+        DestroyTexture(texture);
+        throw RenderError("render target " + std::to_string(width) + " x " +
+                          std::to_string(height) + " is not complete (status " +
+                          std::to_string(status) + ")");
+    }
+    const RenderTargetId id{nextId_++};
+    targets_.emplace(id.value, target);
+    return id;
+}
+
+TextureId GlesRenderer::TargetTexture(RenderTargetId target) const {
+    auto it = targets_.find(target.value);
+    return it == targets_.end() ? TextureId{} : it->second.texture;
+}
+
+void GlesRenderer::DestroyRenderTarget(RenderTargetId target) {
+    auto it = targets_.find(target.value);
+    if (it != targets_.end()) {
+        glDeleteFramebuffers(1, &it->second.framebuffer);
+        DestroyTexture(it->second.texture);
+        targets_.erase(it);
+    }
+}
+
+// [SECTION] Frame
+
+void GlesRenderer::BeginFrame(int width, int height, const engine::Color& clear) {
+    frameWidth_ = std::max(width, 0);
+    frameHeight_ = std::max(height, 0);
+    frameGlyphs_ = 0;
+    list_.Clear();
+    view_ = {};
+    clip_.reset();
+    list_.BeginTarget({}, frameWidth_, frameHeight_, true, clear);
+}
+
+void GlesRenderer::SetRenderTarget(RenderTargetId target, std::optional<engine::Color> clear) {
+    int width = frameWidth_;
+    int height = frameHeight_;
+    if (target.valid()) {
+        auto it = targets_.find(target.value);
+        if (it == targets_.end()) {
+            throw RenderError("unknown render target");
+        }
+        width = it->second.width;
+        height = it->second.height;
+    }
+    view_ = {};
+    clip_.reset();
+    list_.BeginTarget(target, width, height, clear.has_value(),
+                      clear.value_or(engine::Color::clear()));
+}
+
+void GlesRenderer::Submit() {
+    const std::vector<DrawList::Vertex>& vertices = list_.vertices();
+    const std::vector<std::uint32_t>& indices = list_.indices();
+    glUseProgram(program_);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    const std::size_t vertexBytes = vertices.size() * sizeof(DrawList::Vertex);
+    if (vertexBytes > vertexCapacity_) {
+        vertexCapacity_ = std::max(vertexBytes, vertexCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    if (vertexBytes > 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), vertices.data());
+    }
+    const std::size_t indexBytes = indices.size() * sizeof(std::uint32_t);
+    if (indexBytes > indexCapacity_) {
+        indexCapacity_ = std::max(indexBytes, indexCapacity_ * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCapacity_), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    if (indexBytes > 0) {
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes),
+                        indices.data());
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    bool first = true;
+    RenderTargetId bound;
+    int drawCalls = 0;
+    for (const DrawList::Command& command : list_.commands()) {
+        const bool offscreen = command.target.valid();
+        if (first || !(command.target == bound)) {
+            GLuint framebuffer = 0;
+            if (offscreen) {
+                auto it = targets_.find(command.target.value);
+                if (it == targets_.end()) {
+                    continue;  // destroyed while the frame was built
+                }
+                framebuffer = it->second.framebuffer;
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glViewport(0, 0, command.targetWidth, command.targetHeight);
+            // Pixels (y down) to clip space. The frame's first row is at the top; a target's
+            // at the bottom, so its texture reads top-down like any uploaded picture.
+            const float sx = 2.0f / static_cast<float>(std::max(command.targetWidth, 1));
+            const float sy = 2.0f / static_cast<float>(std::max(command.targetHeight, 1));
+            glUniform2f(scaleUniform_, sx, offscreen ? sy : -sy);
+            glUniform2f(offsetUniform_, -1.0f, offscreen ? -1.0f : 1.0f);
+            bound = command.target;
+            first = false;
+        }
+        if (command.clear) {
+            glDisable(GL_SCISSOR_TEST);
+            const engine::Color& c = command.clearColor;
+            glClearColor(c.r, c.g, c.b, c.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        if (command.indexCount == 0) {
+            continue;
+        }
+        if (command.clipped) {
+            const int x0 = static_cast<int>(std::floor(command.clip.x));
+            const int y0 = static_cast<int>(std::floor(command.clip.y));
+            const int x1 = static_cast<int>(std::ceil(command.clip.right()));
+            const int y1 = static_cast<int>(std::ceil(command.clip.bottom()));
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x0, offscreen ? y0 : command.targetHeight - y1, std::max(x1 - x0, 0),
+                      std::max(y1 - y0, 0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        for (int i = 0; i < command.textureCount; ++i) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+            auto it = textures_.find(command.textures[static_cast<std::size_t>(i)].value);
+            glBindTexture(GL_TEXTURE_2D, it != textures_.end() ? it->second.name : 0);
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(command.firstIndex * sizeof(std::uint32_t)));
+        ++drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(0);
+    // The window presents the frame's own framebuffer.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    stats_.drawCalls = drawCalls;
+}
+
+void GlesRenderer::EndFrame() {
+    Submit();
+    stats_.quads = list_.quadCount();
+    stats_.targets = list_.TargetCount();
+    stats_.glyphs = frameGlyphs_;
+}
+
+PixelImage GlesRenderer::ReadFramePixels(int x, int y, int width, int height) const {
+    PixelImage image;
+    if (width <= 0 || height <= 0) {
+        return image;
+    }
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<std::uint8_t> rows(image.rgba.size());
+    glReadPixels(x, frameHeight_ - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rows.data());
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int r = 0; r < height; ++r) {
+        std::memcpy(&image.rgba[static_cast<std::size_t>(r) * stride],
+                    &rows[static_cast<std::size_t>(height - 1 - r) * stride], stride);
+    }
+    return image;
+}
+
+// [SECTION] 2D drawing
+
+void GlesRenderer::SetClip(std::optional<Rect> clip) {
+    clip_ = clip;
+    if (!clip) {
+        list_.SetClip(false, {});
+        return;
+    }
+    const engine::Vector2 a = view_.Apply({clip->x, clip->y});
+    const engine::Vector2 b = view_.Apply({clip->right(), clip->bottom()});
+    list_.SetClip(
+        true, {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)});
+}
+
+void GlesRenderer::DrawQuad(const Quad& quad) {
+    list_.AddQuad(quad, view_ * quad.transform);
+}
+
+void GlesRenderer::DrawText(const TextRun& run) {
+    if (!layout_) {
+        return;
+    }
+    const Transform2D t = view_ * run.transform;
+    const float scale = std::sqrt(std::abs(t.a * t.d - t.b * t.c));
+    layout_->Layout(run, scale, glyphs_);
+    Quad quad;
+    quad.color = run.color;
+    const bool upright = t.IsAxisAligned() && t.a > 0.0f && t.d > 0.0f;
+    for (const text::PlacedGlyph& g : glyphs_) {
+        const text::GlyphAtlas::Entry* entry = atlas_->Find(g.face, g.codepoint, g.pixelSize);
+        if (entry == nullptr) {
+            continue;
+        }
+        quad.texture = entry->texture;
+        quad.uv = entry->uv;
+        if (upright) {
+            // Whole pixels, at the size the glyph was drawn, so text stays sharp.
+            const engine::Vector2 p = t.Apply({g.x, g.y});
+            quad.rect = {std::round(p.x), std::round(p.y), std::round(g.width * t.a),
+                         std::round(g.height * t.d)};
+            quad.transform = {};
+            list_.AddQuad(quad, quad.transform);
+        } else {
+            quad.rect = {g.x, g.y, g.width, g.height};
+            list_.AddQuad(quad, t);
+        }
+        ++frameGlyphs_;
+    }
+}
+
+TextExtent GlesRenderer::MeasureText(const TextRun& run) {
+    if (!layout_) {
+        return {};
+    }
+    return layout_->Layout(run, 1.0f, glyphs_);
+}
+
+}  // namespace platform::render::gles
