@@ -7,7 +7,6 @@
 
 #include "platform/render/RenderError.h"
 #include "platform/render/text/GlyphSource.h"
-#include "platform/render/text/TextLayout.h"
 
 namespace platform::render {
 
@@ -135,6 +134,7 @@ void RecordingRenderer::BeginFrame(int width, int height, const engine::Color& c
     frameWidth_ = std::max(width, 0);
     frameHeight_ = std::max(height, 0);
     list_.Clear();
+    frameGlyphs_ = 0;
     quads_.clear();
     texts_.clear();
     view_ = {};
@@ -165,10 +165,7 @@ void RecordingRenderer::EndFrame() {
     stats_.drawCalls = list_.DrawCallCount();
     stats_.quads = list_.quadCount();
     stats_.targets = list_.TargetCount();
-    stats_.glyphs = 0;
-    for (const DrawnText& t : texts_) {
-        stats_.glyphs += static_cast<int>(t.glyphs.size());
-    }
+    stats_.glyphs = frameGlyphs_;
 }
 
 // [SECTION] 2D drawing
@@ -207,34 +204,44 @@ void RecordingRenderer::DrawQuad(const Quad& quad) {
 
 void RecordingRenderer::DrawText(const TextRun& run) {
     const Transform2D t = view_ * run.transform;
-    if (!recording_) {
-        return;
+    DrawnText* drawn = nullptr;
+    if (recording_) {
+        drawn = &texts_.emplace_back();
+        drawn->text = std::string(run.text);
+        drawn->fontSize = run.fontSize;
+        drawn->color = run.color;
+        drawn->box = MapRect(t, {0.0f, 0.0f, run.width, run.height});
+        drawn->align = run.align;
+        drawn->clip = PixelClip();
     }
-    DrawnText& drawn = texts_.emplace_back();
-    drawn.text = std::string(run.text);
-    drawn.fontSize = run.fontSize;
-    drawn.color = run.color;
-    drawn.box = MapRect(t, {0.0f, 0.0f, run.width, run.height});
-    drawn.align = run.align;
-    drawn.clip = PixelClip();
     if (!layout_) {
         return;
     }
-    std::vector<text::PlacedGlyph> glyphs;
-    const float scale = std::sqrt(std::abs(t.a * t.d - t.b * t.c));
-    layout_->Layout(run, scale, glyphs);
-    for (const text::PlacedGlyph& g : glyphs) {
-        drawn.glyphs.push_back({g.codepoint, g.face, std::string(fonts_->FaceName(g.face)),
-                                MapRect(t, {g.x, g.y, g.width, g.height})});
+    if (!glyphAtlas_.valid()) {
+        glyphAtlas_ = NewTexture("glyph atlas", 1024, 1024);
     }
+    const float scale = std::sqrt(std::abs(t.a * t.d - t.b * t.c));
+    layout_->Layout(run, scale, glyphs_);
+    Quad quad;
+    quad.texture = glyphAtlas_;
+    quad.color = run.color;
+    quad.transform = run.transform;
+    for (const text::PlacedGlyph& g : glyphs_) {
+        quad.rect = {g.x, g.y, g.width, g.height};
+        list_.AddQuad(quad, t);
+        if (drawn != nullptr) {
+            drawn->glyphs.push_back({g.codepoint, g.face, std::string(fonts_->FaceName(g.face)),
+                                     MapRect(t, quad.rect)});
+        }
+    }
+    frameGlyphs_ += static_cast<int>(glyphs_.size());
 }
 
 TextExtent RecordingRenderer::MeasureText(const TextRun& run) {
     if (!layout_) {
         return {};
     }
-    std::vector<text::PlacedGlyph> glyphs;
-    return layout_->Layout(run, 1.0f, glyphs);
+    return layout_->Layout(run, 1.0f, glyphs_);
 }
 
 }  // namespace platform::render

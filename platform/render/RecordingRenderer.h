@@ -9,19 +9,16 @@
 
 #include "platform/render/DrawList.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/text/TextLayout.h"
 
 namespace platform::render {
-
-namespace text {
-class GlyphSource;
-class TextLayout;
-}  // namespace text
 
 // A renderer without GL, for tests and benchmarks: it builds the same DrawList the GLES
 // renderer submits (so draw calls count the same) and keeps what each frame drew in a form a
 // test can read: quads with their corners in target pixels and clip, texts with their glyphs.
-// With a GlyphSource texts are laid out and each glyph records the face it came from; without
-// one a text is only recorded.
+// With a GlyphSource texts are laid out, each glyph records the face it came from and goes into
+// the draw list as a quad of one glyph-atlas texture, as the GLES renderer's do; without one a
+// text is only recorded.
 class RecordingRenderer : public Renderer {
 public:
     struct DrawnQuad {
@@ -111,6 +108,9 @@ private:
     std::uint32_t nextId_ = 1;
     std::map<std::uint32_t, TextureInfo> textures_;
     std::map<std::uint32_t, std::pair<TextureId, TextureSize>> targets_;
+    std::vector<text::PlacedGlyph> glyphs_;
+    TextureId glyphAtlas_;
+    int frameGlyphs_ = 0;
     std::vector<DrawnQuad> quads_;
     std::vector<DrawnText> texts_;
 };
