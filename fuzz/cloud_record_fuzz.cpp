@@ -111,9 +111,8 @@ void CheckStore() {
         knownHead = knownHead || head == id;
     }
     const std::string weapons = PlayerPrefs::GetString(WeaponManager::ownershipKey);
-    ok = ok && knownHead &&
-         (weapons.empty() || (weapons.size() == kCatalogueSize &&
-                              weapons.find_first_not_of("01") == std::string::npos));
+    // Any length is taken (an older or a newer catalogue's), but only '0' and '1'.
+    ok = ok && knownHead && weapons.find_first_not_of("01") == std::string::npos;
     if (!ok) {
         __builtin_trap();
     }

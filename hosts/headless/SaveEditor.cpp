@@ -1,5 +1,6 @@
 #include "SaveEditor.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -133,6 +134,56 @@ private:
     std::vector<std::set<std::string>> names_;
 };
 
+// The store's data version after an edit. An edit that changes a value the cloud record
+// carries raises it past both the version held before and the one written, or the next login
+// would take the older record back over the edit.
+constexpr const char* kVersionKey = "SavedDataVersion";
+
+int VersionAfterEdit(int before, int written) {
+    return GamePlayData::NextVersion(std::max(before, written));
+}
+
+// The version is raised before the value is written: a crash between the two leaves a newer
+// version over unchanged data, which loses nothing.
+void RaiseVersionIfRecordChanges(SqlitePreferenceStore& store, std::string_view key,
+                                 const std::optional<PreferenceValue>& after) {
+    if (GamePlayData::IsRecordKey(key) && store.Get(key) != after) {
+        const int version = store.GetInt(kVersionKey, 0);
+        store.Set(kVersionKey, VersionAfterEdit(version, version));
+    }
+}
+
+// For an import: when the document changes a value the record carries, its version entry is
+// raised past the store's and its own, so the import is one atomic replacement.
+void RaiseVersionIfImportChangesRecord(
+    const SqlitePreferenceStore& store,
+    std::vector<std::pair<std::string, PreferenceValue>>& entries) {
+    const auto findEntry = [&entries](std::string_view key) {
+        return std::find_if(entries.begin(), entries.end(),
+                            [key](const auto& entry) { return entry.first == key; });
+    };
+    bool changes = false;
+    for (const auto& [key, value] : store.Entries()) {
+        const auto entry = findEntry(key);
+        changes = changes || (GamePlayData::IsRecordKey(key) &&
+                              (entry == entries.end() || entry->second != value));
+    }
+    for (const auto& [key, value] : entries) {
+        changes = changes || (GamePlayData::IsRecordKey(key) && store.Get(key) != value);
+    }
+    if (!changes) {
+        return;
+    }
+    const auto version = findEntry(kVersionKey);
+    const int* written = version == entries.end() ? nullptr : std::get_if<int>(&version->second);
+    const int raised = VersionAfterEdit(store.GetInt(kVersionKey, 0), written ? *written : 0);
+    if (version == entries.end()) {
+        entries.emplace_back(kVersionKey, raised);
+    } else {
+        version->second = raised;
+    }
+}
+
 std::string EntryPlace(std::size_t index) {
     return "entries[" + std::to_string(index) + "]";
 }
@@ -261,7 +312,9 @@ void SaveEditor::Set(std::string_view key, std::string_view text, std::optional<
         }
         type = static_cast<ValueType>(current->index());
     }
-    open.store.Set(key, ParseValue(text, *type));
+    const PreferenceValue value = ParseValue(text, *type);
+    RaiseVersionIfRecordChanges(open.store, key, value);
+    open.store.Set(key, value);
 }
 
 bool SaveEditor::Delete(std::string_view key) {
@@ -269,13 +322,15 @@ bool SaveEditor::Delete(std::string_view key) {
     if (!open.store.HasKey(key)) {
         return false;
     }
+    RaiseVersionIfRecordChanges(open.store, key, std::nullopt);
     open.store.DeleteKey(key);
     return true;
 }
 
 void SaveEditor::Import(std::string_view document) {
-    const auto entries = ParseExport(document);
+    auto entries = ParseExport(document);
     OpenProfile open(profile_);
+    RaiseVersionIfImportChangesRecord(open.store, entries);
     open.store.ReplaceAll(entries);
 }
 

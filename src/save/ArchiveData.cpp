@@ -73,6 +73,18 @@ int SaturatedInt(long long value) {
                                                   std::numeric_limits<int>::max()));
 }
 
+// Stores a value the cloud record carries. A real change raises the local data version, so the
+// next login uploads it instead of taking back the older record; writing the value already held
+// (a default included) is no change.
+void StoreRecordInt(const std::string& key, int defaultValue, int value) {
+    const bool changed = PlayerPrefs::GetInt(key, defaultValue) != value;
+    PlayerPrefs::SetInt(key, value);
+    // Map keys beyond the record's maps (ChooseMapBtn5) are stored the same way but not carried.
+    if (changed && GamePlayData::IsRecordKey(key)) {
+        GamePlayData::AddLocalDataVersion();
+    }
+}
+
 }  // namespace
 
 bool ArchiveData::OpenPromotion = false;
@@ -103,44 +115,44 @@ int ArchiveData::GetPlayerMoney() const {
     return PlayerPrefs::GetInt(kPlayerMoney, 0);
 }
 void ArchiveData::SetPlayerMoney(int value) {
-    PlayerPrefs::SetInt(kPlayerMoney, AtLeastZero(value));
+    StoreRecordInt(kPlayerMoney, 0, AtLeastZero(value));
 }
 int ArchiveData::GetHeadshotNum() const {
     return PlayerPrefs::GetInt(kHeadshotNum, 0);
 }
 void ArchiveData::SetHeadshotNum(int value) {
-    PlayerPrefs::SetInt(kHeadshotNum, value);
+    StoreRecordInt(kHeadshotNum, 0, value);
 }
 int ArchiveData::GetKillNum() const {
     return PlayerPrefs::GetInt(kKillNum, 0);
 }
 void ArchiveData::SetKillNum(int value) {
-    PlayerPrefs::SetInt(kKillNum, value);
+    StoreRecordInt(kKillNum, 0, value);
 }
 int ArchiveData::GetGrenadeNum() const {
     return PlayerPrefs::GetInt(kGrenadeNum, 1);
 }
 void ArchiveData::SetGrenadeNum(int value) {
-    PlayerPrefs::SetInt(kGrenadeNum, AtLeastZero(value));
+    StoreRecordInt(kGrenadeNum, 1, AtLeastZero(value));
 }
 int ArchiveData::GetHealthNum() const {
     return PlayerPrefs::GetInt(kHealthNum, 1);
 }
 void ArchiveData::SetHealthNum(int value) {
-    PlayerPrefs::SetInt(kHealthNum, AtLeastZero(value));
+    StoreRecordInt(kHealthNum, 1, AtLeastZero(value));
 }
 
 int ArchiveData::GetMapLevel(const std::string& mapName) const {
     return PlayerPrefs::GetInt(mapName, 1);
 }
 void ArchiveData::SetMapLevel(const std::string& mapName, int value) {
-    PlayerPrefs::SetInt(mapName, value);
+    StoreRecordInt(mapName, 1, value);
 }
 int ArchiveData::GetADUnLockMap(const std::string& mapName) const {
     return PlayerPrefs::GetInt(kADUnLockMapPrefix + mapName, 0);
 }
 void ArchiveData::SetADUnLockMap(const std::string& mapName, int value) {
-    PlayerPrefs::SetInt(kADUnLockMapPrefix + mapName, value);
+    StoreRecordInt(kADUnLockMapPrefix + mapName, 0, value);
 }
 int ArchiveData::GetIsUnLockedNum(const std::string& mapName) const {
     return PlayerPrefs::GetInt(kIsUnLockedNumPrefix + mapName, 0);
@@ -184,7 +196,10 @@ int ArchiveData::GetSelfHeadSpriteIndex() const {
     return PlayerPrefs::GetInt(kSelfHeadIndex, -1);
 }
 void ArchiveData::SetSelfHeadSpriteIndex(int value) {
-    PlayerPrefs::SetInt(kSelfHeadIndex, value);
+    StoreRecordInt(kSelfHeadIndex, -1, value);
+    SendHeadIcon(value);
+}
+void ArchiveData::SendHeadIcon(int value) {
     if (IPlayerDataBackend* backend = IPlayerDataBackend::Current()) {
         backend->ClientUpdateUserAvatarUrl(std::to_string(value));
     }
@@ -263,7 +278,7 @@ int ArchiveData::GetIsNeedDownLoadLeaderboard() const {
     return PlayerPrefs::GetInt(kIsNeedDownLoadLeaderboard, 0);
 }
 void ArchiveData::SetIsNeedDownLoadLeaderboard(int value) {
-    PlayerPrefs::SetInt(kIsNeedDownLoadLeaderboard, value);
+    StoreRecordInt(kIsNeedDownLoadLeaderboard, 0, value);
 }
 int ArchiveData::GetLocalSavedVersion() const {
     return PlayerPrefs::GetInt(kSavedDataVersion, 0);
@@ -275,7 +290,9 @@ void ArchiveData::SetLocalSavedVersion(int value) {
 // [SECTION] Operations with side effects
 void ArchiveData::UseMoney(int moneyUse) {
     const int before = GetPlayerMoney();
-    SetPlayerMoney(SaturatedInt(static_cast<long long>(before) - moneyUse));
+    // Written directly: every call raises the version once, whether or not the balance moved.
+    PlayerPrefs::SetInt(kPlayerMoney,
+                        AtLeastZero(SaturatedInt(static_cast<long long>(before) - moneyUse)));
     EventDispatcher::GetInstance().GetEventManagerInstance().TriggerEvent(
         EventStringEnum::OnMoneyNumChanged, before);
     GamePlayData::AddLocalDataVersion();
@@ -328,7 +345,10 @@ int ArchiveData::GetPlayCurrentHeadIcon() {
     }
     const int row = platform::engine::Random::Range(0, icons->Count());
     const int id = icons->ReadAt(row)->id;
-    SetSelfHeadSpriteIndex(id);
+    // The first pick stands for "no icon chosen yet", not for a choice: it leaves the data
+    // version alone, so a fresh install still takes the account's record at its first login.
+    PlayerPrefs::SetInt(kSelfHeadIndex, id);
+    SendHeadIcon(id);
     return id;
 }
 

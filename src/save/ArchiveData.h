@@ -15,8 +15,12 @@ public:
     // Promotion switch set from the backend's title data; in memory only, off at start.
     static bool OpenPromotion;
 
+    // Every setter of a value the cloud record carries (coins, kills, headshots, grenades, kits,
+    // map levels, video unlocks, head icon, leaderboard flag) raises the local data version when
+    // the stored value changes, so the change outlives the next login's merge.
+
     int GetPlayerMoney() const;
-    // Stores max(value, 0); raises no event and bumps no version (UseMoney does both).
+    // Stores max(value, 0); raises no event (UseMoney does).
     void SetPlayerMoney(int value);
     int GetHeadshotNum() const;
     void SetHeadshotNum(int value);
@@ -87,7 +91,8 @@ public:
     void GetReward(const Award& award);
 
     // The stored head-icon id; an id of 49999 or less (nothing chosen yet) is replaced by a
-    // random row of the head-icon table, stored and uploaded.
+    // random row of the head-icon table, stored and uploaded. The pick leaves the data version
+    // alone: it is what "nothing chosen" reads as, not a change the cloud record must keep.
     int GetPlayCurrentHeadIcon();
 
     // Straight pass-through to the preference store.
@@ -103,4 +108,6 @@ public:
 
 private:
     ArchiveData() = default;
+    // Sends a head-icon id to the backend as the avatar address.
+    static void SendHeadIcon(int value);
 };

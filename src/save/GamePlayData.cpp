@@ -105,15 +105,20 @@ std::string CloudKey() {
 // - the text is at most kMaxRecordBytes and one JSON object without repeated keys (keys the
 //   game does not write are ignored);
 // - "SavedDataVersion" 1 … INT_MAX; money, kills, headshots, grenades and kits 0 … INT_MAX;
-// - "PlayerMapLevel": exactly one level per map (GameConfig::totalMapNum), each 1 …
-//   GameConfig::eachMapLevelCount; "MapIsUnlocked": one 0 or 1 per map;
+// - "PlayerMapLevel": comma-separated pieces; each whole-number piece is the level of the next
+//   map from map 1 (1 … GameConfig::eachMapLevelCount), a piece that is no whole number is
+//   skipped without using up a map; at most one value per map (GameConfig::totalMapNum) and
+//   kMaxMapPieces pieces in all; "MapIsUnlocked" the same with flags 0 or 1;
 // - "IsNeedDownLoadLeaderboard" 0 or 1; "HeadIndex" an id of the head-icon table;
-// - "Weapon" empty (nothing stored yet) or one '0' / '1' per catalogue entry.
+// - "Weapon" '0' / '1' characters of any length: entries past its end are not owned, and
+//   flags past the catalogue's end (a newer game's) are kept in the stored string.
 // Numbers may be JSON integers or decimal text (readers of this record have always taken
 // members as text).
 
 // The game writes about 300 bytes; anything far larger is not one of its records.
 constexpr std::size_t kMaxRecordBytes = 16 * 1024;
+// The game writes one piece per map; a list far longer is not walked to its end.
+constexpr std::size_t kMaxMapPieces = 64;
 
 struct CloudRecord {
     int version = 0;
@@ -132,10 +137,12 @@ struct CloudRecord {
 };
 
 // Why a record was not taken. `checkable` is false when this device lacks what the check
-// needs (catalogue, head-icon table): the record may be sound, so it must not be overwritten.
+// needs (the head-icon table): the record may be sound, so it must not be overwritten.
+// `version` is the record's own version when it could be read.
 struct Refusal {
     std::string reason;
     bool checkable = true;
+    std::optional<int> version;
 };
 
 std::string Quoted(const std::string& name) {
@@ -190,34 +197,42 @@ std::optional<std::string> ReadText(const nlohmann::json& record, const std::str
     return it->get<std::string>();
 }
 
-// One value per map, each min … max, separated by commas.
+// The values of maps 1, 2, … in order: each comma-separated piece that is a whole number, which
+// must lie in min … max; other pieces are skipped and use up no map.
 std::optional<std::vector<int>> ReadMapList(const nlohmann::json& record, const std::string& name,
                                             int min, int max, Refusal& refusal) {
     const auto text = ReadText(record, name, refusal);
     if (!text) {
         return std::nullopt;
     }
+    const auto maps = static_cast<std::size_t>(GameConfig::totalMapNum);
     std::vector<int> values;
     std::string_view rest = *text;
-    while (values.size() <= static_cast<std::size_t>(GameConfig::totalMapNum)) {
-        const auto comma = rest.find(',');
-        const auto value = ParseInt(rest.substr(0, comma));
-        if (!value || *value < min || *value > max) {
-            refusal.reason = Quoted(name) + " piece " + std::to_string(values.size() + 1) +
-                             " is not a whole number in " + std::to_string(min) + " … " +
-                             std::to_string(max);
+    for (std::size_t piece = 1;; ++piece) {
+        if (piece > kMaxMapPieces) {
+            refusal.reason =
+                Quoted(name) + " has more than " + std::to_string(kMaxMapPieces) + " pieces";
             return std::nullopt;
         }
-        values.push_back(*value);
+        const auto comma = rest.find(',');
+        if (const auto value = ParseInt(rest.substr(0, comma))) {
+            if (*value < min || *value > max) {
+                refusal.reason = Quoted(name) + " piece " + std::to_string(piece) + " is " +
+                                 std::to_string(*value) + ", outside " + std::to_string(min) +
+                                 " … " + std::to_string(max);
+                return std::nullopt;
+            }
+            if (values.size() == maps) {
+                refusal.reason = Quoted(name) + " holds more than " + std::to_string(maps) +
+                                 " values, one per map";
+                return std::nullopt;
+            }
+            values.push_back(*value);
+        }
         if (comma == std::string_view::npos) {
             break;
         }
         rest.remove_prefix(comma + 1);
-    }
-    if (values.size() != static_cast<std::size_t>(GameConfig::totalMapNum)) {
-        refusal.reason = Quoted(name) + " does not hold exactly " +
-                         std::to_string(GameConfig::totalMapNum) + " values";
-        return std::nullopt;
     }
     return values;
 }
@@ -305,8 +320,11 @@ std::optional<CloudRecord> CheckRecord(const std::string& text, Refusal& refusal
         }
         return values.has_value();
     };
+    if (!number(GamePlayData::savedDataVersion, 1, kMax, r.version)) {
+        return std::nullopt;
+    }
+    refusal.version = r.version;
     const bool fieldsOk =
-        number(GamePlayData::savedDataVersion, 1, kMax, r.version) &&
         number(GamePlayData::money, 0, kMax, r.money) &&
         mapList(GamePlayData::mapLevel, 1, GameConfig::eachMapLevelCount, r.mapLevelText,
                 r.mapLevels) &&
@@ -325,24 +343,17 @@ std::optional<CloudRecord> CheckRecord(const std::string& text, Refusal& refusal
     if (!weapon) {
         return std::nullopt;
     }
-    const WeaponManager* catalogue = WeaponManager::Instance;
-    if (!weapon->empty()) {
-        if (catalogue == nullptr || catalogue->weapons.empty()) {
-            refusal = {"the weapon catalogue is not loaded, so \"Weapon\" cannot be checked",
-                       false};
-            return std::nullopt;
-        }
-        const std::size_t length = catalogue->weapons.size();
-        if (weapon->size() != length || weapon->find_first_not_of("01") != std::string::npos) {
-            refusal.reason = "\"Weapon\" is not " + std::to_string(length) +
-                             " characters of '0' and '1', one per catalogue weapon";
-            return std::nullopt;
-        }
+    // Any length: a shorter string (an older catalogue) leaves the later entries not owned, a
+    // longer one (a newer catalogue) keeps its extra flags for the game that wrote them.
+    if (weapon->find_first_not_of("01") != std::string::npos) {
+        refusal.reason = "\"Weapon\" holds characters other than '0' and '1'";
+        return std::nullopt;
     }
     r.weapon = std::move(*weapon);
 
     if (HeadIconCount() == 0) {
-        refusal = {"the head-icon table is not loaded, so \"HeadIndex\" cannot be checked", false};
+        refusal.reason = "the head-icon table is not loaded, so \"HeadIndex\" cannot be checked";
+        refusal.checkable = false;
         return std::nullopt;
     }
     if (!IsHeadIconId(r.headIndex)) {
@@ -396,6 +407,25 @@ void GamePlayData::AddLocalDataVersion() {
 
 int GamePlayData::NextVersion(int version) {
     return version < std::numeric_limits<int>::max() ? version + 1 : version;
+}
+
+bool GamePlayData::IsRecordKey(std::string_view key) {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> list = {WeaponManager::ownershipKey,
+                                         "PlayerMoney",
+                                         "HeadshotNum",
+                                         "KillNum",
+                                         "SelfHeadIndex",
+                                         "IsNeedDownLoadLeaderboard",
+                                         "VkShootGrenadeNum",
+                                         "VkShootHealthNum"};
+        for (int map = 1; map <= GameConfig::totalMapNum; ++map) {
+            list.push_back(MapSettings::MapName(map));
+            list.push_back("IsADUnLockMapss_" + MapSettings::MapName(map));
+        }
+        return list;
+    }();
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 std::string GamePlayData::BuildCloudDataText(int version) {
@@ -453,6 +483,15 @@ void GamePlayData::DealBackendSavedData(const std::map<std::string, std::string>
         if (!refusal.checkable) {
             Debug::LogError("DealBackendSavedData: " + refusal.reason +
                             "; the downloaded record is left as it is");
+            return;
+        }
+        // A newer record the device cannot read may hold progress made elsewhere: it stays.
+        if (refusal.version && *refusal.version > localVersion) {
+            Debug::LogError("DealBackendSavedData: " + refusal.reason +
+                            "; the downloaded record is refused but left on the backend, its "
+                            "version " +
+                            std::to_string(*refusal.version) + " being newer than the device's " +
+                            std::to_string(localVersion));
             return;
         }
         // Not a record this game writes: the device's data replaces it.

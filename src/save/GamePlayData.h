@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 // The cloud-save record: one flat JSON object built from the preference store, uploaded as the
 // player's publisher data and merged back after the first download of a run. The version
@@ -34,6 +35,10 @@ public:
     // otherwise the version is bumped and the record carries the new value.
     static void SaveCloudData();
 
+    // True for the preference keys whose values the record carries (its version aside). Whatever
+    // changes one of them raises the local version, or the next login takes the older record back.
+    static bool IsRecordKey(std::string_view key);
+
     // The record text for the current store contents, carrying `version` (at least 1).
     // Text values are escaped, so the record is valid JSON whatever the store holds.
     static std::string BuildCloudDataText(int version);
@@ -41,8 +46,9 @@ public:
     // The merge: `result` is every downloaded publisher-data entry (key → value text). No
     // record: the device's data is uploaded. An older record: the device's data is uploaded.
     // Otherwise the record replaces the local data. The whole record is checked first against
-    // what this game writes (see the rules in the source); a record that fails is logged,
-    // changes nothing, and the device's data is uploaded over it. When the device cannot check
-    // (no catalogue or head-icon table loaded) nothing is changed and nothing uploaded.
+    // what this game writes (see the rules in the source); a record that fails is logged and
+    // changes nothing. The device's data is uploaded over it unless its version is newer than
+    // the device's (it may hold progress made elsewhere) or the device cannot check it (no
+    // head-icon table loaded).
     static void DealBackendSavedData(const std::map<std::string, std::string>& result);
 };

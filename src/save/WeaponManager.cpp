@@ -159,7 +159,17 @@ void WeaponManager::Save2File(bool isUpload) {
         Debug::LogWarning("Weapon catalogue is empty; ownership not saved");
         return;
     }
-    PlayerPrefs::SetString(ownershipKey, WeaponString());
+    const std::string stored = PlayerPrefs::GetString(ownershipKey, "");
+    std::string text = WeaponString();
+    // Flags past the catalogue came from a newer game's catalogue: they stay for it to read.
+    if (stored.size() > text.size()) {
+        text += stored.substr(text.size());
+    }
+    PlayerPrefs::SetString(ownershipKey, text);
+    // A first-run string is the catalogue's own default, not a change of ownership.
+    if (!stored.empty() && text != stored) {
+        GamePlayData::AddLocalDataVersion();
+    }
     if (isUpload) {
         GamePlayData::SaveCloudData();
     }

@@ -40,7 +40,9 @@ public:
     // Applies the stored ownership string to the catalogue (or, on a first run, marks every
     // entry from index 3 on not owned and stores the string).
     void InitWeapon();
-    // Stores the ownership string; with `isUpload` the cloud record is then saved too.
+    // Stores the ownership string, keeping any flags a longer stored string holds past the
+    // catalogue; a change of a stored string raises the data version. With `isUpload` the cloud
+    // record is then saved too.
     void Save2File(bool isUpload);
     std::string WeaponString() const;
 

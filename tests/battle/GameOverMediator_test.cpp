@@ -95,8 +95,8 @@ TEST_F(OfflineSettlement, LosingKeepsTheLevelPaysTheKillsOnLeavingOnlyAndOnce) {
     EXPECT_EQ(archive.GetMapLevel("ChooseMapBtn2"), 10);
     EXPECT_EQ(GameConst::GetInstance().currentMapLevel, 10);
     EXPECT_EQ(archive.GetPlayerMoney(), 100) << "not paid before leaving";
-    EXPECT_EQ(ArchiveData::GetInstance().GetLocalSavedVersion(), version + 1)
-        << "the upload raised it";
+    EXPECT_EQ(ArchiveData::GetInstance().GetLocalSavedVersion(), version + 2)
+        << "the stored kill total and the upload each raised it";
 
     Leave(view->m_Btn_Hall);
     EXPECT_EQ(archive.GetPlayerMoney(), 980);

@@ -110,7 +110,49 @@ TEST_F(SaveEditorTest, ExportThenImportRestoresTheStoreExactly) {
     EXPECT_EQ(after.GetString("weapon"), "1100000001");
     EXPECT_EQ(after.GetString("SelfName"), "Line\nbreak");
     EXPECT_FALSE(after.HasKey("Extra"));
+    // The restored coins and weapons differ from what the store held (the delete had raised
+    // the version to 5), so the version goes past both: the next login uploads the restore.
+    EXPECT_EQ(after.GetInt("SavedDataVersion"), 6);
+    SqlitePreferenceStore(profile.path()).SetInt("SavedDataVersion", 4);
     EXPECT_EQ(editor.Export(), exported);
+
+    // Importing what the store already holds changes no value: the version stays as written.
+    editor.Import(exported);
+    EXPECT_EQ(editor.Export(), exported);
+}
+
+TEST_F(SaveEditorTest, EditingAValueTheCloudRecordCarriesRaisesTheVersion) {
+    const auto version = [this] {
+        return SqlitePreferenceStore(profile.path()).GetInt("SavedDataVersion");
+    };
+    editor.Set("PlayerMoney", "1234", std::nullopt);
+    EXPECT_EQ(version(), 5) << "or the next login takes the older record back";
+    editor.Set("PlayerMoney", "1234", std::nullopt);
+    EXPECT_EQ(version(), 5) << "the value held is no change";
+    editor.Set("ChooseMapBtn3", "12", SaveEditor::ValueType::Int);
+    editor.Set("IsADUnLockMapss_ChooseMapBtn2", "1", SaveEditor::ValueType::Int);
+    EXPECT_EQ(version(), 7);
+    editor.Set("Sensivity", "0.5", std::nullopt);
+    editor.Set("SevenSignCount", "3", SaveEditor::ValueType::Int);
+    EXPECT_EQ(version(), 7) << "values the record does not carry";
+    EXPECT_TRUE(editor.Delete("weapon"));
+    EXPECT_EQ(version(), 8);
+    editor.Set("SavedDataVersion", "2", std::nullopt);
+    EXPECT_EQ(version(), 2) << "the version itself is set as given";
+
+    // An import that changes a carried value goes past the store's version and its own.
+    const auto doc = [](int version, int grenades) {
+        return R"({"format":"waveshot-prefs","version":1,"entries":[)"
+               R"({"key":"SavedDataVersion","type":"int","value":)" +
+               std::to_string(version) + R"(},{"key":"VkShootGrenadeNum","type":"int","value":)" +
+               std::to_string(grenades) + "}]}";
+    };
+    editor.Import(doc(30, 9));
+    EXPECT_EQ(version(), 31);
+    editor.Import(doc(3, 11));
+    EXPECT_EQ(version(), 32);
+    editor.Import(doc(3, 11));
+    EXPECT_EQ(version(), 3) << "nothing carried changed: the file's version is taken";
 }
 
 TEST_F(SaveEditorTest, AMalformedImportIsRefusedAndChangesNothing) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include "save/GamePlayData.h"
@@ -119,11 +120,77 @@ TEST_P(ArchiveDataTest, EverySetterWritesItsKeyAndValue) {
         SCOPED_TRACE(c.key);
         PlayerPrefs::DeleteAll();
         c.set();
-        const auto entries = savetest::StoreSnapshot();
+        auto entries = savetest::StoreSnapshot();
+        // Only a value the cloud record carries may also raise the data version (exactly when
+        // it changes, tested below).
+        if (c.key != "SavedDataVersion") {
+            const auto raised = std::erase_if(entries, [](const auto& entry) {
+                return entry == std::pair<std::string, PreferenceValue>{"SavedDataVersion", 1};
+            });
+            EXPECT_TRUE(raised == 0 || GamePlayData::IsRecordKey(c.key));
+        }
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].first, c.key);
         EXPECT_EQ(entries[0].second, c.stored);
     }
+}
+
+TEST_P(ArchiveDataTest, ChangingAValueTheCloudRecordCarriesRaisesTheVersionOnce) {
+    FakePlayerDataBackend backend(false);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> same;  // writes the value already held
+    };
+    const Case cases[] = {
+        {"coins", [&] { archive.SetPlayerMoney(5); }, [&] { archive.SetPlayerMoney(5); }},
+        {"headshots", [&] { archive.SetHeadshotNum(2); }, [&] { archive.SetHeadshotNum(2); }},
+        {"kills", [&] { archive.SetKillNum(7); }, [&] { archive.SetKillNum(7); }},
+        {"grenades", [&] { archive.SetGrenadeNum(4); }, [&] { archive.SetGrenadeNum(4); }},
+        {"kits", [&] { archive.SetHealthNum(0); }, [&] { archive.SetHealthNum(-3); }},
+        {"map level", [&] { archive.SetMapLevel("ChooseMapBtn3", 8); },
+         [&] { archive.SetMapLevel("ChooseMapBtn3", 8); }},
+        {"video unlock", [&] { archive.SetADUnLockMap("ChooseMapBtn2", 1); },
+         [&] { archive.SetADUnLockMap("ChooseMapBtn2", 1); }},
+        {"head icon", [&] { archive.SetSelfHeadSpriteIndex(50002); },
+         [&] { archive.SetSelfHeadSpriteIndex(50002); }},
+        {"leaderboard flag", [&] { archive.SetIsNeedDownLoadLeaderboard(1); },
+         [&] { archive.SetIsNeedDownLoadLeaderboard(1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        archive.SetLocalSavedVersion(6);
+        c.change();
+        EXPECT_EQ(archive.GetLocalSavedVersion(), 7);
+        c.same();
+        EXPECT_EQ(archive.GetLocalSavedVersion(), 7) << "writing the value held is no change";
+    }
+
+    // Defaults are values held too: a fresh store written with them stays at version 0.
+    PlayerPrefs::DeleteAll();
+    archive.SetGrenadeNum(1);
+    archive.SetHealthNum(1);
+    archive.SetMapLevel("ChooseMapBtn1", 1);
+    archive.SetPlayerMoney(0);
+    EXPECT_EQ(archive.GetLocalSavedVersion(), 0);
+
+    // Values the record does not carry leave the version alone.
+    archive.SetSensivityValue(0.9f);
+    archive.SetSignCount(3);
+    archive.SetLastFreeLuckDrawDay(12);
+    archive.SetIsUnLockedNum("ChooseMapBtn2", 1);
+    EXPECT_EQ(archive.GetLocalSavedVersion(), 0);
+}
+
+TEST_P(ArchiveDataTest, TheFirstRandomHeadIconIsNoChangeOfTheRecord) {
+    savetest::InstallPlayerDataTables();
+    FakePlayerDataBackend backend;
+    const int picked = archive.GetPlayCurrentHeadIcon();
+    EXPECT_GT(picked, 50000);
+    EXPECT_EQ(archive.GetSelfHeadSpriteIndex(), picked);
+    EXPECT_EQ(backend.avatarUrls, std::vector<std::string>{std::to_string(picked)});
+    EXPECT_EQ(archive.GetLocalSavedVersion(), 0)
+        << "a fresh install must still take the account's record at its first login";
 }
 
 TEST_P(ArchiveDataTest, ValuesReadBackAsStored) {
@@ -217,15 +284,19 @@ TEST_P(RewardTest, PaysEachItemType) {
     archive.SetPlayerMoney(100);
     savetest::EventRecorder recorder;
 
+    archive.SetLocalSavedVersion(0);
     archive.GetReward({1001, 250});
     EXPECT_EQ(archive.GetPlayerMoney(), 350);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"ON_MONEYNUM_CHANGED:100"});
     EXPECT_EQ(archive.GetLocalSavedVersion(), 1);
 
+    // Kits and grenades are kept by the next login's merge like coins.
     archive.GetReward({1002, 2});
     EXPECT_EQ(archive.GetHealthNum(), 3);
+    EXPECT_EQ(archive.GetLocalSavedVersion(), 2);
     archive.GetReward({1003, 4});
     EXPECT_EQ(archive.GetGrenadeNum(), 5);
+    EXPECT_EQ(archive.GetLocalSavedVersion(), 3);
 
     WeaponItem* hornet = manager->FindByDisplayName("Hornet SMG");
     ASSERT_NE(hornet, nullptr);
@@ -235,6 +306,8 @@ TEST_P(RewardTest, PaysEachItemType) {
     EXPECT_EQ(PlayerPrefs::GetString("weapon"), manager->WeaponString());
     EXPECT_EQ(PlayerPrefs::GetString("weapon")[3], '1');
     ASSERT_EQ(backend.uploads.size(), 1u) << "a weapon reward saves the catalogue with upload";
+    // One raise for the changed ownership, one for the upload.
+    EXPECT_EQ(nlohmann::json::parse(backend.uploads[0].second)["SavedDataVersion"], 5);
 
     // Huge counts saturate at the int range instead of wrapping.
     archive.SetGrenadeNum(2147483600);
@@ -361,7 +434,7 @@ TEST(ArchiveData, ProgressSurvivesReopeningTheSqliteStore) {
 
     PlayerPrefs::Install(std::make_shared<platform::engine::SqlitePreferenceStore>(folder));
     EXPECT_EQ(archive.GetPlayerMoney(), 700);
-    EXPECT_EQ(archive.GetLocalSavedVersion(), 1);
+    EXPECT_EQ(archive.GetLocalSavedVersion(), 3) << "coins, map level and head icon";
     EXPECT_EQ(archive.GetMapLevel("ChooseMapBtn1"), 9);
     EXPECT_FLOAT_EQ(archive.GetSensivityValue(), 0.75f);
     EXPECT_EQ(archive.GetSelfName(), "Ann");

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@
 using platform::engine::LogCapture;
 using platform::engine::LogLevel;
 using platform::engine::PlayerPrefs;
+using platform::engine::PreferenceValue;
 
 namespace {
 
@@ -319,6 +321,11 @@ TEST_P(GamePlayDataTest, RecordTheGameCannotHaveWrittenIsRefusedAndTheDeviceUplo
     for (int i = 0; i < 2000; ++i) {
         longList += ",1";
     }
+    // Pieces that are skipped still count towards the cap on pieces.
+    std::string longJunk = "1";
+    for (int i = 0; i < 64; ++i) {
+        longJunk += ",x";
+    }
     std::string repeatedKey = Record(9).dump();
     repeatedKey.insert(repeatedKey.size() - 1, ",\"PlayerMoney\":5");
     auto padded = Record(9);
@@ -351,11 +358,10 @@ TEST_P(GamePlayDataTest, RecordTheGameCannotHaveWrittenIsRefusedAndTheDeviceUplo
         {"level -3", withField("PlayerMapLevel", "1,-3,1,1")},
         {"level 0", withField("PlayerMapLevel", "1,1,0,1")},
         {"level 41", withField("PlayerMapLevel", "1,1,1,41")},
-        {"a level that does not parse", withField("PlayerMapLevel", "12,x,3,1")},
-        {"three levels", withField("PlayerMapLevel", "12,9,3")},
         {"five levels", withField("PlayerMapLevel", "12,9,3,2,1")},
         {"2001 levels", withField("PlayerMapLevel", longList)},
-        {"empty levels", withField("PlayerMapLevel", "")},
+        {"65 pieces, one a level", withField("PlayerMapLevel", longJunk)},
+        {"five levels among junk", withField("PlayerMapLevel", "1,x,2,3,,4,5")},
         {"unlock flag 5", withField("MapIsUnlocked", "1,5,0,0")},
         {"unlock flag -1", withField("MapIsUnlocked", "-1,0,0,0")},
         {"2001 unlock flags", withField("MapIsUnlocked", longList)},
@@ -364,8 +370,7 @@ TEST_P(GamePlayDataTest, RecordTheGameCannotHaveWrittenIsRefusedAndTheDeviceUplo
         {"head index INT_MAX", withField("HeadIndex", std::numeric_limits<int>::max())},
         {"head index not in the table", withField("HeadIndex", 50004)},
         {"weapon letters", withField("Weapon", "xyzxyzxyzx")},
-        {"weapon one short", withField("Weapon", "111110000")},
-        {"weapon one long", withField("Weapon", "11111000001")},
+        {"weapon with a blank", withField("Weapon", "11 1")},
         {"weapon 8 MB", withField("Weapon", std::string(8 << 20, '1'))},
         {"repeated key", repeatedKey},
         {"record over the size bound", padded.dump()},
@@ -373,7 +378,8 @@ TEST_P(GamePlayDataTest, RecordTheGameCannotHaveWrittenIsRefusedAndTheDeviceUplo
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FakePlayerDataBackend backend;
-        SeedDevice(2);
+        // At the record's version: a refused record no newer than the device is replaced.
+        SeedDevice(9);
         backend.avatarUrls.clear();
         auto before = savetest::StoreSnapshot();
         savetest::EventRecorder recorder;
@@ -387,13 +393,143 @@ TEST_P(GamePlayDataTest, RecordTheGameCannotHaveWrittenIsRefusedAndTheDeviceUplo
         std::erase_if(before, notVersion);
         std::erase_if(after, notVersion);
         EXPECT_EQ(after, before);
-        EXPECT_EQ(archive.GetLocalSavedVersion(), 3);
+        EXPECT_EQ(archive.GetLocalSavedVersion(), 10);
         EXPECT_TRUE(recorder.events.empty());
         EXPECT_TRUE(backend.avatarUrls.empty());
         ASSERT_EQ(backend.uploads.size(), 1u);
         EXPECT_EQ(nlohmann::json::parse(backend.uploads[0].second)["PlayerMoney"], 300);
         ASSERT_EQ(log.Messages(LogLevel::Error).size(), 1u);
         EXPECT_NE(log.Messages(LogLevel::Error)[0].find("refused"), std::string::npos);
+    }
+}
+
+TEST_P(GamePlayDataTest, ARefusedRecordNewerThanTheDeviceIsNotOverwritten) {
+    const auto withField = [](int version, const char* name, nlohmann::json value) {
+        auto record = Record(version);
+        record[name] = std::move(value);
+        return record.dump();
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        bool uploaded;  // the device's data replaces it
+    };
+    const Case cases[] = {
+        {"head icon unknown here", withField(9, "HeadIndex", 50999), false},
+        {"five levels", withField(9, "PlayerMapLevel", "12,9,3,2,1"), false},
+        {"money out of range", withField(3, "PlayerMoney", -1), false},
+        // The version itself cannot be read, or is not newer: nothing to keep.
+        {"version unreadable", withField(9, "SavedDataVersion", "nine"), true},
+        {"not JSON", "{\"SavedDataVersion\":9, \"Weapon\":", true},
+        {"same version", withField(2, "HeadIndex", 50999), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlayerDataBackend backend;
+        SeedDevice(2);
+        const auto before = savetest::StoreSnapshot();
+        LogCapture log;
+        GamePlayData::DealBackendSavedData(Download(c.text));
+        ASSERT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+        EXPECT_NE(log.Messages(LogLevel::Error)[0].find("refused"), std::string::npos);
+        if (c.uploaded) {
+            EXPECT_EQ(backend.uploads.size(), 1u);
+            continue;
+        }
+        EXPECT_TRUE(backend.uploads.empty());
+        EXPECT_EQ(savetest::StoreSnapshot(), before) << "the device plays on with its own data";
+        EXPECT_NE(log.Messages(LogLevel::Error)[0].find("left on the backend"), std::string::npos)
+            << log.Messages(LogLevel::Error)[0];
+    }
+}
+
+TEST_P(GamePlayDataTest, MapPiecesThatDoNotParseAreSkippedWithoutUsingUpAMap) {
+    struct Case {
+        const char* levels;
+        std::vector<int> expected;  // maps 1 to 4; the device's levels are 5, 6, 7, 8
+    };
+    const Case cases[] = {
+        {"12,x,3", {12, 3, 7, 8}},  {"12,9,3", {12, 9, 3, 8}},       {"", {5, 6, 7, 8}},
+        {"x,,2.5,4", {4, 6, 7, 8}}, {" 7 , 8 ,9,10", {7, 8, 9, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        FakePlayerDataBackend backend;
+        SeedDevice(2);
+        auto record = Record(4);
+        record["PlayerMapLevel"] = c.levels;
+        record["MapIsUnlocked"] = "1,junk,0";
+        GamePlayData::DealBackendSavedData(Download(record.dump()));
+        EXPECT_EQ(archive.GetLocalSavedVersion(), 4);
+        for (int map = 1; map <= 4; ++map) {
+            const std::string name = "ChooseMapBtn" + std::to_string(map);
+            EXPECT_EQ(archive.GetMapLevel(name), c.expected[static_cast<std::size_t>(map - 1)])
+                << name;
+        }
+        EXPECT_EQ(archive.GetADUnLockMap("ChooseMapBtn1"), 1);
+        EXPECT_EQ(archive.GetADUnLockMap("ChooseMapBtn2"), 0);
+        EXPECT_EQ(archive.GetADUnLockMap("ChooseMapBtn4"), 1) << "the device's flag stays";
+    }
+}
+
+TEST_P(GamePlayDataTest, OwnershipOfAnOlderOrNewerCatalogueIsTakenAsItIs) {
+    struct Case {
+        const char* weapon;
+        const char* owned;   // the live catalogue's ten entries after the merge
+        const char* stored;  // after the catalogue is saved again
+    };
+    const Case cases[] = {
+        // Written by a game with a shorter catalogue: the later entries are not owned.
+        {"11101", "1110100000", "1110100000"},
+        {"1", "1100000000", "1100000000"},
+        // Written by a newer catalogue: its extra flags survive the next save.
+        {"111100000011", "1111000000", "111100000011"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weapon);
+        FakePlayerDataBackend backend;
+        SeedDevice(2);
+        auto record = Record(3);
+        record["Weapon"] = c.weapon;
+        GamePlayData::DealBackendSavedData(Download(record.dump()));
+        EXPECT_TRUE(backend.uploads.empty());
+        EXPECT_EQ(archive.GetPlayerMoney(), 9000) << "the record is taken";
+        EXPECT_EQ(PlayerPrefs::GetString("weapon"), c.weapon) << "stored as it came";
+        EXPECT_EQ(catalogue->WeaponString(), c.owned);
+        catalogue->Save2File(false);
+        EXPECT_EQ(PlayerPrefs::GetString("weapon"), c.stored);
+    }
+}
+
+TEST_P(GamePlayDataTest, RecordKeysAreExactlyTheValuesTheRecordCarries) {
+    // Changing a key changes the record exactly when the key is one of the record's.
+    const std::vector<std::pair<std::string, PreferenceValue>> edits = {
+        {"weapon", std::string("1010")},
+        {"PlayerMoney", 41},
+        {"HeadshotNum", 42},
+        {"KillNum", 43},
+        {"SelfHeadIndex", 50002},
+        {"IsNeedDownLoadLeaderboard", 1},
+        {"VkShootGrenadeNum", 44},
+        {"VkShootHealthNum", 45},
+        {"ChooseMapBtn1", 2},
+        {"ChooseMapBtn4", 3},
+        {"IsADUnLockMapss_ChooseMapBtn2", 1},
+        {"IsADUnLockMapss_ChooseMapBtn4", 1},
+        {"ChooseMapBtn5", 9},
+        {"IsADUnLockMapss_ChooseMapBtn5", 1},
+        {"IsCostMapss_ChooseMapBtn1", 1},
+        {"SelfName", std::string("Ann")},
+        {"FreeLuckDrawDay", 3},
+        {"SavedDataVersion", 70},
+    };
+    archive.SetSelfHeadSpriteIndex(50001);
+    for (const auto& [key, value] : edits) {
+        SCOPED_TRACE(key);
+        const std::string before = GamePlayData::BuildCloudDataText(5);
+        PlayerPrefs::Store().Set(key, value);
+        const bool changed = GamePlayData::BuildCloudDataText(5) != before;
+        EXPECT_EQ(GamePlayData::IsRecordKey(key), changed);
     }
 }
 
@@ -404,7 +540,6 @@ TEST_P(GamePlayDataTest, RecordThatCannotBeCheckedIsLeftAlone) {
         void (*unload)(WeaponManager&);
     };
     const Case cases[] = {
-        {"no catalogue", [](WeaponManager& manager) { manager.weapons.clear(); }},
         {"no head icons",
          [](WeaponManager&) {
              DictManager::Reload();
