@@ -1,12 +1,17 @@
 #include "BattleCommand.h"
 
 #include <ostream>
+#include <sstream>
 
 #include "ExitStatus.h"
+#include "GameTimeWait.h"
 #include "HeadlessHost.h"
+#include "ScenarioRunner.h"
+#include "ScenarioScript.h"
+#include "ScreenProbe.h"
 #include "battle/BattleRun.h"
+#include "ui/framework/UINames.h"
 
-#include "platform/engine/FrameLoop.h"
 #include "platform/engine/SceneManager.h"
 
 namespace headless {
@@ -40,10 +45,27 @@ int BattleCommand::Run(const HostOptions& host, const Options& battle, std::ostr
             err << "waveshot: the battle did not end within its clock\n";
             return static_cast<int>(ExitStatus::kFailed);
         }
-        // Leave the battle as the player would from the settlement's home button: the scene
-        // goes and the earned coins are credited once.
-        platform::engine::SceneManager::LoadScene("Main");
-        platform::engine::FrameLoop::Step(2);
+        // Leave as a player does, through the settlement: showing it records the level reached
+        // and stores and sends the kills and headshots; its home button credits the coins once
+        // and goes back to the hall.
+        std::ostringstream steps;
+        ScenarioRunner runner(steps);
+        for (const char* step :
+             {"until-shown 0/Settlement/Btn_Hall 10", "tap 0/Settlement/Btn_Hall"}) {
+            if (!runner.RunCommand(ScenarioScript::ParseLine(step))) {
+                err << "waveshot: the battle did not end through the settlement: " << runner.error()
+                    << "\n";
+                return static_cast<int>(ExitStatus::kFailed);
+            }
+        }
+        const bool inHall = GameTimeWait::Until(30.0, [] {
+            return platform::engine::SceneManager::GetActiveScene().name() == "Main" &&
+                   ScreenProbe::IsShown(UINames::HALL_UI);
+        });
+        if (!inHall) {
+            err << "waveshot: the settlement's home button did not lead back to the hall\n";
+            return static_cast<int>(ExitStatus::kFailed);
+        }
         return static_cast<int>(ExitStatus::kOk);
     });
 }

@@ -9,8 +9,8 @@ namespace headless {
 
 // `waveshot battle`: starts the game from a fresh or given profile to the hall, plays one
 // battle on a map and level with a scripted player, prints the battle's trace and a result
-// line, and leaves the profile as the battle left it (the coins are credited when the battle
-// scene is left).
+// line, then leaves through the settlement's home button as a player would: the level reached,
+// the kills and headshots and the coins are stored (and sent, when logged in).
 class BattleCommand {
 public:
     struct Options {
