@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <pqxx/pqxx>
 #include <unistd.h>
 
 #include "server/BackendService.h"
@@ -40,8 +42,11 @@ struct Population {
     // Above every seeded total and growing across runs of a benchmark, so that every timed
     // update raises a total (the service ignores a value at or below the stored one).
     std::int64_t nextValue = 50'001;
-    // The population's database folder, removed with it.
+    // The population's database folder or PostgreSQL schema, removed with it.
     std::filesystem::path dir;
+    std::string schema;
+    // PostgreSQL: the baseline's own connection, its read prepared.
+    std::unique_ptr<pqxx::connection> direct;
 
     Population() = default;
     Population(Population&&) = default;
@@ -52,8 +57,25 @@ struct Population {
             std::error_code ignored;
             std::filesystem::remove_all(dir, ignored);
         }
+        if (direct && !schema.empty()) {
+            try {
+                pqxx::nontransaction work(*direct);
+                work.exec("DROP SCHEMA " + work.quote_name(schema) + " CASCADE");
+            } catch (const std::exception&) {
+                // Left in a throw-away cluster.
+            }
+        }
     }
 };
+
+// The engines measured: 0 the embedded SQLite store, 1 PostgreSQL (WAVESHOT_BENCH_POSTGRES,
+// for example the WAVESHOT_TEST_POSTGRES that scripts/service-stores prints).
+constexpr const char* kEngines[] = {"sqlite", "postgresql"};
+
+std::string PostgresUrl() {
+    const char* url = std::getenv("WAVESHOT_BENCH_POSTGRES");
+    return url != nullptr ? url : "";
+}
 
 // Times of the start, by population: opening the service until its boards are in memory,
 // and one top-100 request answered from SQL while they load.
@@ -61,8 +83,8 @@ struct StartTimes {
     double loadedMs = 0;
     double duringLoadUs = 0;
 };
-std::map<int, StartTimes>& Starts() {
-    static std::map<int, StartTimes> starts;
+std::map<std::string, std::map<int, StartTimes>>& Starts() {
+    static std::map<std::string, std::map<int, StartTimes>> starts;
     return starts;
 }
 
@@ -73,24 +95,10 @@ const std::string& Top100Body() {
     return body;
 }
 
-// A database file as the service runs it (WAL), filled straight through SQL in one
-// transaction (a million logins would only time the setup), then opened by the service as at
-// a start.
-Population& Populated(int players) {
-    using Clock = std::chrono::steady_clock;
-    static std::map<int, Population> cache;
-    auto found = cache.find(players);
-    if (found != cache.end()) {
-        return found->second;
-    }
-    // Only one population lives at a time, to bound memory and disk.
-    cache.clear();
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("waveshot-backend-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "service.db").string();
-    Population population;
+// Filled straight through SQL in one transaction: a million logins would only time the setup.
+void SeedSqlite(Population& population, const std::string& path, int players) {
+    std::filesystem::remove_all(population.dir);
+    std::filesystem::create_directories(population.dir);
     std::mt19937 random(1234);
     std::uniform_int_distribution<int> kills(0, 50'000);
     {
@@ -122,23 +130,92 @@ Population& Populated(int players) {
         transaction.Commit();
         db.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
     }
+}
+
+// The same population in a fresh schema, made by the server itself: ids, names and locations as
+// in SeedSqlite, totals from a fixed formula instead of the generator.
+void SeedPostgres(Population& population, const std::string& url, int players) {
+    population.direct = std::make_unique<pqxx::connection>(PostgresUrl());
+    {
+        pqxx::nontransaction work(*population.direct);
+        work.exec("DROP SCHEMA IF EXISTS " + work.quote_name(population.schema) + " CASCADE");
+        work.exec("CREATE SCHEMA " + work.quote_name(population.schema));
+    }
+    // The service makes the tables; the rows come after.
+    { server::BackendService make(url); }
+    population.direct = std::make_unique<pqxx::connection>(url);
+    pqxx::work work(*population.direct);
+    const std::string n = std::to_string(players);
+    work.exec(
+        "INSERT INTO players (id, public_id, custom_id, display_name, avatar_url, created) "
+        "SELECT g, lpad(to_hex((g::bigint * 2654435761) % 4294967296), 16, '0'), "
+        "'device-' || g, 'Player' || (1000 + g % 9000), '50001', 0 "
+        "FROM generate_series(1, " +
+        n + ") AS g");
+    work.exec("SELECT setval(pg_get_serial_sequence('players', 'id'), " + n + ")");
+    work.exec("INSERT INTO statistics (name, player, value, reached) SELECT '" +
+              std::string(kKills) + "', g, (g::bigint * 7919) % 50001, g FROM generate_series(1, " +
+              n + ") AS g");
+    work.exec("UPDATE counters SET value = " + n + " WHERE name = 'reached'");
+    work.exec(
+        "INSERT INTO locations (player, country, last_login) SELECT g, 'BR', 0 "
+        "FROM generate_series(1, " +
+        n + ") AS g");
+    work.commit();
+    pqxx::nontransaction analyse(*population.direct);
+    analyse.exec("ANALYZE");
+    population.direct->prepare(
+        "read", "SELECT public_id, display_name, avatar_url FROM players WHERE id = $1");
+    for (int i = 1; i <= players; ++i) {
+        char id[17];
+        std::snprintf(id, sizeof id, "%016x", static_cast<unsigned>(i * 2654435761u));
+        population.publicIds.emplace_back(id);
+    }
+}
+
+// A database as the service runs it, then opened by the service as at a start: an SQLite file
+// (WAL) or a PostgreSQL schema of its own.
+Population& Populated(int players, int engine) {
+    using Clock = std::chrono::steady_clock;
+    static std::map<std::pair<int, int>, Population> cache;
+    auto found = cache.find({players, engine});
+    if (found != cache.end()) {
+        return found->second;
+    }
+    // Only one population lives at a time, to bound memory and disk.
+    cache.clear();
+    Population population;
+    std::string location;
+    if (engine == 0) {
+        population.dir = std::filesystem::temp_directory_path() /
+                         ("waveshot-backend-bench-" + std::to_string(::getpid()));
+        location = (population.dir / "service.db").string();
+        SeedSqlite(population, location, players);
+    } else {
+        population.schema = "bench_" + std::to_string(::getpid()) + "_" + std::to_string(players);
+        const std::string url = PostgresUrl();
+        location = url + (url.find('?') == std::string::npos ? "?" : "&") +
+                   "options=-csearch_path%3D" + population.schema;
+        SeedPostgres(population, location, players);
+    }
     server::ServiceOptions options;
     options.nowMillis = [] { return 1'767'258'000'000LL; };
     options.requestsPerMinute = 1 << 30;
     const auto opened = Clock::now();
-    population.service = std::make_unique<server::BackendService>(path, options);
+    population.service = std::make_unique<server::BackendService>(location, options);
     const std::string ticket =
         population.service->LoginWithCustomId({"device-1", true}).value().sessionTicket;
     const auto asked = Clock::now();
     if (!population.service->Handle("leaderboard", ticket, Top100Body()).ok) {
         std::fprintf(stderr, "the board refused a request while loading\n");
     }
-    Starts()[players].duringLoadUs =
+    const char* name = kEngines[engine];
+    Starts()[name][players].duringLoadUs =
         std::chrono::duration<double, std::micro>(Clock::now() - asked).count();
     while (!population.service->BoardsLoaded()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    Starts()[players].loadedMs =
+    Starts()[name][players].loadedMs =
         std::chrono::duration<double, std::milli>(Clock::now() - opened).count();
     population.tickets.push_back(ticket);
     for (int i = 2; i <= 256; ++i) {
@@ -147,8 +224,7 @@ Population& Populated(int players) {
                 .value()
                 .sessionTicket);
     }
-    population.dir = dir;
-    return cache.emplace(players, std::move(population)).first->second;
+    return cache.emplace(std::make_pair(players, engine), std::move(population)).first->second;
 }
 
 struct Timing {
@@ -158,8 +234,8 @@ struct Timing {
 };
 
 // Per request, by benchmark and population, for the summary.
-std::map<std::string, std::map<int, Timing>>& Timings() {
-    static std::map<std::string, std::map<int, Timing>> timings;
+std::map<std::string, std::map<std::string, std::map<int, Timing>>>& Timings() {
+    static std::map<std::string, std::map<std::string, std::map<int, Timing>>> timings;
     return timings;
 }
 
@@ -167,7 +243,14 @@ template <typename Body>
 void Measure(benchmark::State& state, const char* name, Body body) {
     using Clock = std::chrono::steady_clock;
     const int players = static_cast<int>(state.range(0));
-    Population& population = Populated(players);
+    const int engine = static_cast<int>(state.range(1));
+    if (engine == 1 && PostgresUrl().empty()) {
+        state.SkipWithError("WAVESHOT_BENCH_POSTGRES is not set");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    Population& population = Populated(players, engine);
     std::uint64_t i = 0;
     std::vector<double> samples;
     samples.reserve(static_cast<std::size_t>(state.max_iterations));
@@ -179,7 +262,7 @@ void Measure(benchmark::State& state, const char* name, Body body) {
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::sort(samples.begin(), samples.end());
-    Timing& timing = Timings()[name][players];
+    Timing& timing = Timings()[kEngines[engine]][name][players];
     timing.meanNs = seconds * 1e9 / static_cast<double>(state.iterations());
     if (!samples.empty()) {
         timing.p99Ns = samples[samples.size() * 99 / 100];
@@ -200,10 +283,16 @@ void Expect(benchmark::State& state, const server::BackendService::JsonReply& re
 
 void BM_PrimaryKeyRead(benchmark::State& state) {
     Measure(state, "read", [](Population& p, std::uint64_t i) {
+        const auto id = static_cast<std::int64_t>(1 + i % p.publicIds.size());
+        if (p.direct) {
+            pqxx::nontransaction work(*p.direct);
+            benchmark::DoNotOptimize(work.exec_prepared("read", id));
+            return;
+        }
         server::Statement read(
             p.service->database(),
             "SELECT public_id, display_name, avatar_url FROM players WHERE id = ?");
-        read.Bind(1, static_cast<std::int64_t>(1 + i % p.publicIds.size()));
+        read.Bind(1, id);
         benchmark::DoNotOptimize(read.Step());
     });
 }
@@ -263,60 +352,70 @@ constexpr int kPopulations[] = {10'000, 100'000, 1'000'000};
 void BM_Summary(benchmark::State& state) {
     for (auto _ : state) {
     }
-    auto& t = Timings();
-    std::printf("\n%-18s %24s %24s %24s\n%18s %24s %24s %24s\n", "request", "10k", "100k", "1M", "",
-                "mean us  x read  p99 us", "mean us  x read  p99 us", "mean us  x read  p99 us");
-    for (const char* name :
-         {"read", "login", "updateStatistics", "top100", "aroundPlayer", "profile", "titleData"}) {
-        std::printf("%-18s", name);
+    for (const char* engine : kEngines) {
+        auto& t = Timings()[engine];
+        if (t["read"].empty()) {
+            continue;
+        }
+        std::printf("\n%-18s %24s %24s %24s\n%18s %24s %24s %24s\n", engine, "10k", "100k", "1M",
+                    "", "mean us  x read  p99 us", "mean us  x read  p99 us",
+                    "mean us  x read  p99 us");
+        for (const char* name : {"read", "login", "updateStatistics", "top100", "aroundPlayer",
+                                 "profile", "titleData"}) {
+            std::printf("%-18s", name);
+            for (int players : kPopulations) {
+                const Timing& timing = t[name][players];
+                const double read = t["read"][players].meanNs;
+                std::printf(" %8.1f %6.1fx %8.1f", timing.meanNs / 1000,
+                            read > 0 ? timing.meanNs / read : 0.0, timing.p99Ns / 1000);
+            }
+            std::printf("\n");
+        }
+        std::printf("%-18s", "start: loaded ms");
         for (int players : kPopulations) {
-            const Timing& timing = t[name][players];
-            const double read = t["read"][players].meanNs;
-            std::printf(" %8.1f %6.1fx %8.1f", timing.meanNs / 1000,
-                        read > 0 ? timing.meanNs / read : 0.0, timing.p99Ns / 1000);
+            std::printf(" %24.0f", Starts()[engine][players].loadedMs);
+        }
+        std::printf("\n%-18s", "top100 at start us");
+        for (int players : kPopulations) {
+            std::printf(" %24.0f", Starts()[engine][players].duringLoadUs);
         }
         std::printf("\n");
-    }
-    std::printf("%-18s", "start: loaded ms");
-    for (int players : kPopulations) {
-        std::printf(" %24.0f", Starts()[players].loadedMs);
-    }
-    std::printf("\n%-18s", "top100 in load us");
-    for (int players : kPopulations) {
-        std::printf(" %24.0f", Starts()[players].duringLoadUs);
-    }
-    std::printf("\n");
-    for (const char* name : kRequests) {
-        for (int players : kPopulations) {
-            const double read = t["read"][players].meanNs;
-            if (read > 0 && t[name][players].meanNs > 0) {
-                state.counters[std::string(name) + "_vs_read_" + std::to_string(players)] =
-                    t[name][players].meanNs / read;
+        for (const char* name : kRequests) {
+            const std::string prefix = std::string(engine) + "_" + name;
+            for (int players : kPopulations) {
+                const double read = t["read"][players].meanNs;
+                if (read > 0 && t[name][players].meanNs > 0) {
+                    state.counters[prefix + "_vs_read_" + std::to_string(players)] =
+                        t[name][players].meanNs / read;
+                }
             }
-        }
-        const double base = t[name][10'000].meanNs;
-        if (base > 0) {
-            state.counters[std::string(name) + "_growth_10x"] = t[name][100'000].meanNs / base;
-            state.counters[std::string(name) + "_growth_100x"] = t[name][1'000'000].meanNs / base;
+            const double base = t[name][10'000].meanNs;
+            if (base > 0) {
+                state.counters[prefix + "_growth_10x"] = t[name][100'000].meanNs / base;
+                state.counters[prefix + "_growth_100x"] = t[name][1'000'000].meanNs / base;
+            }
         }
     }
 }
 
 }  // namespace
 
-// Grouped by population, so each one is built once.
-#define WAVESHOT_BACKEND_BENCHES(players)         \
-    BENCHMARK(BM_PrimaryKeyRead)->Arg(players);   \
-    BENCHMARK(BM_Login)->Arg(players);            \
-    BENCHMARK(BM_UpdateStatistics)->Arg(players); \
-    BENCHMARK(BM_Top100)->Arg(players);           \
-    BENCHMARK(BM_AroundPlayer)->Arg(players);     \
-    BENCHMARK(BM_Profile)->Arg(players);          \
-    BENCHMARK(BM_TitleData)->Arg(players)
+// Grouped by engine and population, so each population is built once.
+#define WAVESHOT_BACKEND_BENCHES(players, engine)            \
+    BENCHMARK(BM_PrimaryKeyRead)->Args({players, engine});   \
+    BENCHMARK(BM_Login)->Args({players, engine});            \
+    BENCHMARK(BM_UpdateStatistics)->Args({players, engine}); \
+    BENCHMARK(BM_Top100)->Args({players, engine});           \
+    BENCHMARK(BM_AroundPlayer)->Args({players, engine});     \
+    BENCHMARK(BM_Profile)->Args({players, engine});          \
+    BENCHMARK(BM_TitleData)->Args({players, engine})
 
-WAVESHOT_BACKEND_BENCHES(10'000);
-WAVESHOT_BACKEND_BENCHES(100'000);
-WAVESHOT_BACKEND_BENCHES(1'000'000);
+WAVESHOT_BACKEND_BENCHES(10'000, 0);
+WAVESHOT_BACKEND_BENCHES(100'000, 0);
+WAVESHOT_BACKEND_BENCHES(1'000'000, 0);
+WAVESHOT_BACKEND_BENCHES(10'000, 1);
+WAVESHOT_BACKEND_BENCHES(100'000, 1);
+WAVESHOT_BACKEND_BENCHES(1'000'000, 1);
 BENCHMARK(BM_Summary)->Iterations(1);
 
 BENCHMARK_MAIN();

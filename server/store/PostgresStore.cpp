@@ -144,7 +144,17 @@ std::optional<StoredPlayer> PlayerFrom(const pqxx::result& rows) {
     return player;
 }
 
-class NoReadScope : public ServiceStore::ReadScope {};
+// While it lives, the boards look for other processes' commits once instead of once per call:
+// one request sees one state of the boards.
+class PollOnceScope : public ServiceStore::ReadScope {
+public:
+    explicit PollOnceScope(bool& scoped) : scoped_(scoped), outer_(scoped) { scoped_ = true; }
+    ~PollOnceScope() override { scoped_ = outer_; }
+
+private:
+    bool& scoped_;
+    bool outer_;
+};
 
 }  // namespace
 
@@ -308,7 +318,8 @@ void PostgresStore::Prepare(pqxx::connection& c) {
 }
 
 std::unique_ptr<ServiceStore::ReadScope> PostgresStore::Read() {
-    return std::make_unique<NoReadScope>();
+    polled_ = false;
+    return std::make_unique<PollOnceScope>(scoped_);
 }
 
 int PostgresStore::SchemaVersion() {
@@ -520,7 +531,7 @@ std::vector<std::pair<std::string, LeaderboardIndex::Key>> PostgresStore::RaiseS
     });
     for (const auto& [statistic, key] : changes) {
         const auto board = boards_.find(statistic);
-        if (board != boards_.end()) {
+        if (board != boards_.end() && board->second) {
             board->second->Upsert(key);
         }
     }
@@ -528,25 +539,32 @@ std::vector<std::pair<std::string, LeaderboardIndex::Key>> PostgresStore::RaiseS
 }
 
 LeaderboardIndex& PostgresStore::Board(pqxx::connection& c, const std::string& statistic) {
-    pqxx::read_transaction work(c);
+    auto& slot = boards_[statistic];
+    if (slot && scoped_ && polled_) {
+        return *slot;
+    }
+    polled_ = true;
+    // One snapshot for the look and the load, so no commit falls between them.
+    pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> work(c);
     // Everything committed since the last look; ours too, which Upsert takes again unchanged.
     for (const auto& row : work.exec_prepared("reached_since", seenReached_)) {
         const std::int64_t reached = row[2].as<std::int64_t>();
         seenReached_ = std::max(seenReached_, reached);
         const auto board = boards_.find(row[0].as<std::string>());
-        if (board != boards_.end()) {
+        if (board != boards_.end() && board->second) {
             board->second->Upsert({row[1].as<std::int64_t>(), reached, row[3].as<std::int64_t>()});
         }
     }
-    auto& slot = boards_[statistic];
     if (!slot) {
-        slot = std::make_unique<LeaderboardIndex>();
+        // Kept only once whole: a load cut short by a lost connection starts again next time.
+        auto board = std::make_unique<LeaderboardIndex>();
         for (const auto& row : work.exec_prepared("board_all", statistic)) {
-            slot->Insert(
+            board->Insert(
                 {row[0].as<std::int64_t>(), row[1].as<std::int64_t>(), row[2].as<std::int64_t>()});
         }
         seenReached_ =
             std::max(seenReached_, work.exec_prepared1("reached_newest")[0].as<std::int64_t>());
+        slot = std::move(board);
     }
     return *slot;
 }

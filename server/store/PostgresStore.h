@@ -11,7 +11,6 @@
 #include "server/LeaderboardIndex.h"
 #include "server/store/ServiceStore.h"
 
-
 namespace server {
 
 // The store for several service processes: PostgreSQL through libpqxx, one connection per
@@ -84,6 +83,9 @@ private:
     std::unique_ptr<pqxx::connection> connection_;
     std::map<std::string, std::unique_ptr<LeaderboardIndex>> boards_;
     std::int64_t seenReached_ = 0;
+    // Inside a request's ReadScope, and whether the boards have looked for commits in it.
+    bool scoped_ = false;
+    bool polled_ = false;
 };
 
 }  // namespace server
