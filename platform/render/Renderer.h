@@ -4,18 +4,20 @@
 // and (later) the battle's scene pass draw through this.
 //
 // How a host uses it:
-//   - Create the OpenGL ES 3 context first (SDL_GL_CreateContext, made current), then the
-//     renderer: `gles::GlesRenderer renderer(fonts)`, with the fonts of ttf::FontSet::FromSystem().
-//     It must be destroyed while the context still exists.
-//   - Make a `ui::UIDrawPass pass(renderer)` once (it caches the package atlases it uploads).
+//   - Create the OpenGL ES 3 context first (SDL_GL_CreateContext, made current), then
+//         auto fonts = ttf::FontSet::FromSystem();        // RenderError names a missing font
+//         gles::GlesRenderer renderer(fonts.get());
+//     Both must go while the context still exists (renderer first).
+//   - Make a `ui::UIDrawPass pass(renderer)` once (it keeps the package atlases it uploads).
 //   - Each frame:
 //         renderer.BeginFrame(drawableWidth, drawableHeight, clearColor);
 //         pass.Draw(uikit::Root::inst(), stageViewport);  // drawable pixels the stage fills
 //         renderer.EndFrame();                             // submits; then swap the window
-//   - Touches go back through the inverse of that fit (window points -> drawable pixels ->
-//     stage units) to Root::HitTest, the same hit testing the headless host uses; the
-//     pass draws exactly what HitTest sees (position and scale of every ancestor, top-left
-//     origin), plus rotation, which hit testing ignores.
+//   - Touches: ui::UIDrawPass::PixelToStage (drawable pixel -> stage point) is the inverse of
+//     the fit the pass draws with; the point goes to Root::HitTest, the same hit testing the
+//     headless host uses. The pass draws what HitTest sees (position and scale of every
+//     ancestor from its top-left corner, lists moved by their scroll and cut at their frame),
+//     plus rotation, which hit testing ignores.
 // The recording renderer (RecordingRenderer) implements the same interface without GL for tests.
 //
 // Coordinates: quads, texts and clips are given in view units (the UI's design units), mapped to
