@@ -24,9 +24,6 @@ std::chrono::steady_clock::duration Seconds(double seconds) {
         std::chrono::duration<double>(seconds));
 }
 
-bool IsTimeout(const beast::error_code& error) {
-    return error == beast::error::timeout;
-}
 
 // The peer went away or the connection was closed under us: nothing to answer.
 bool IsGone(const beast::error_code& error) {
@@ -44,7 +41,8 @@ HttpSession<Stream>::HttpSession(Stream stream, std::string remoteAddress,
     : stream_(std::move(stream)),
       remoteAddress_(std::move(remoteAddress)),
       slot_(std::move(slot)),
-      context_(context) {
+      context_(context),
+      readDeadline_(stream_.get_executor()) {
     if (slot_) {
         context_.metrics.ConnectionOpened();
     }
@@ -93,7 +91,8 @@ template <class Stream>
 void HttpSession<Stream>::StopIfIdle() {
     net::post(Tcp().get_executor(), [self = this->shared_from_this()] {
         // Bytes of a next request already in: let that request finish instead.
-        if (self->state_ == State::Idle && self->buffer_.size() == 0) {
+        if (self->state_ == State::Idle && self->buffer_.size() == 0 &&
+            !self->parser_->got_some()) {
             self->Tcp().cancel();
         }
     });
@@ -109,7 +108,8 @@ void HttpSession<Stream>::ReadHead() {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(context_.config.maxHeaderBytes));
     parser_->body_limit(context_.config.maxBodyBytes);
-    Tcp().expires_after(Seconds(context_.config.idleSeconds));
+    Tcp().expires_never();
+    ArmReadDeadline(context_.config.idleSeconds);
     bhttp::async_read_header(stream_, buffer_, *parser_,
                              [self = this->shared_from_this()](beast::error_code error,
                                                                std::size_t) {
@@ -118,20 +118,40 @@ void HttpSession<Stream>::ReadHead() {
 }
 
 template <class Stream>
+void HttpSession<Stream>::ArmReadDeadline(double seconds) {
+    readTimedOut_ = false;
+    readDeadline_.expires_after(Seconds(seconds));
+    readDeadline_.async_wait([self = this->shared_from_this()](beast::error_code error) {
+        if (!error && (self->state_ == State::Idle || self->state_ == State::Reading)) {
+            self->readTimedOut_ = true;
+            beast::error_code ignored;
+            self->Tcp().socket().cancel(ignored);
+        }
+    });
+}
+
+template <class Stream>
 void HttpSession<Stream>::OnHead(beast::error_code error) {
+    readDeadline_.cancel();
     if (error == bhttp::error::header_limit) {
         Refuse(431, "InvalidRequest",
                "the request head is over " + std::to_string(context_.config.maxHeaderBytes) +
                    " bytes");
         return;
     }
-    if (IsTimeout(error)) {
+    if (readTimedOut_) {
         // A connection that sent nothing is let go quietly; a head that trickles in is told.
-        if (buffer_.size() == 0) {
+        if (buffer_.size() == 0 && !parser_->got_some()) {
             Close();
         } else {
             Refuse(408, "InvalidRequest", "the request head did not arrive in time");
         }
+        return;
+    }
+    if (error == bhttp::error::body_limit) {
+        Refuse(413, "InvalidRequest",
+               "the request body is over " + std::to_string(context_.config.maxBodyBytes) +
+                   " bytes");
         return;
     }
     if (IsGone(error)) {
@@ -154,7 +174,7 @@ void HttpSession<Stream>::OnHead(beast::error_code error) {
         Run(parser_->release());
         return;
     }
-    Tcp().expires_after(Seconds(context_.config.transferSeconds));
+    ArmReadDeadline(context_.config.transferSeconds);
     bhttp::async_read(stream_, buffer_, *parser_,
                       [self = this->shared_from_this()](beast::error_code error, std::size_t) {
                           self->OnBody(error);
@@ -163,13 +183,14 @@ void HttpSession<Stream>::OnHead(beast::error_code error) {
 
 template <class Stream>
 void HttpSession<Stream>::OnBody(beast::error_code error) {
+    readDeadline_.cancel();
     if (error == bhttp::error::body_limit) {
         Refuse(413, "InvalidRequest",
                "the request body is over " + std::to_string(context_.config.maxBodyBytes) +
                    " bytes");
         return;
     }
-    if (IsTimeout(error)) {
+    if (readTimedOut_) {
         Refuse(408, "InvalidRequest", "the request body did not arrive in time");
         return;
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -62,6 +63,9 @@ private:
                std::string retryAfter = {});
     void Close();
     void Drain();
+    // Reads get their own deadline (the stream's own would close the socket, leaving no way
+    // to tell a slow client why): when it passes, the read is cancelled and answered 408.
+    void ArmReadDeadline(double seconds);
     boost::beast::tcp_stream& Tcp();
 
     Stream stream_;
@@ -72,6 +76,8 @@ private:
     std::optional<Parser> parser_;
     std::shared_ptr<boost::beast::http::response<boost::beast::http::string_body>> response_;
     State state_ = State::Handshake;
+    boost::asio::steady_timer readDeadline_;
+    bool readTimedOut_ = false;
 };
 
 }  // namespace server::http

@@ -1,7 +1,9 @@
+#include <pthread.h>
+
 #include <csignal>
 #include <iostream>
-
-#include <boost/asio/signal_set.hpp>
+#include <string>
+#include <thread>
 
 #include "server/Database.h"
 #include "server/http/HttpServer.h"
@@ -16,18 +18,39 @@ int main(int argc, char** argv) {
     }
     // A peer that goes away mid-write must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
+    // SIGTERM and SIGINT are taken by one thread that waits for them; every other thread
+    // (made after this) has them blocked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
     ServiceLog log(std::cerr, parsed.config->logFormat == "json");
     try {
         HttpServer server(*parsed.config, log);
-        boost::asio::signal_set signals(server.context(), SIGTERM, SIGINT);
-        signals.async_wait([&server, &log](const boost::system::error_code& error, int signal) {
-            if (!error) {
-                log.Write("info", "signal", {{"signal", signal == SIGTERM ? "SIGTERM" : "SIGINT"}});
-                server.Stop();
-            }
-        });
         server.Listen();
-        server.Run();
+        std::thread signals([&server, &log, stopSignals] {
+            int signal = 0;
+            if (sigwait(&stopSignals, &signal) == 0 && signal != 0) {
+                log.Write("info", "signal",
+                          {{"signal", signal == SIGTERM ? "SIGTERM" : "SIGINT"}});
+            }
+            server.Stop();
+        });
+        std::string failure;
+        try {
+            server.Run();
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        // Wakes the signal thread when the server ended without a signal.
+        pthread_kill(signals.native_handle(), SIGTERM);
+        signals.join();
+        if (!failure.empty()) {
+            log.Write("error", "failed", {{"reason", failure}});
+            return 1;
+        }
     } catch (const server::DatabaseError& error) {
         log.Write("error", "store_failed", {{"reason", error.what()}});
         return 1;
