@@ -5,18 +5,21 @@
 
 namespace platform::fpskit {
 
-void BodyPart::ApplyDamage(float damage, const platform::engine::Vector3& attackDirection,
-                           const platform::engine::Vector3& attackerPosition) {
+bool BodyPart::ApplyDamage(float damage, const platform::engine::Vector3& attackDirection,
+                           const platform::engine::Vector3& attackerPosition,
+                           bool mayCountHeadshot) {
     if (owner == nullptr || owner->dead) {
-        return;
+        return false;
     }
-    if (isHead) {
+    const bool headshot = isHead && mayCountHeadshot;
+    if (headshot) {
         KitHooks& hooks = KitHooks::Get();
         if (hooks.headshot) {
             hooks.headshot();
         }
     }
     owner->ApplyDamage(damage * damageMultiplier, attackDirection, attackerPosition);
+    return headshot;
 }
 
 }  // namespace platform::fpskit

@@ -15,8 +15,11 @@ public:
     bool isHead = false;
     CharacterDamage* owner = nullptr;
 
-    void ApplyDamage(float damage, const platform::engine::Vector3& attackDirection,
-                     const platform::engine::Vector3& attackerPosition);
+    // Returns whether this hit counted a headshot. `mayCountHeadshot` false still deals the
+    // head's damage but counts nothing: a shot whose pellets already counted one on this enemy.
+    bool ApplyDamage(float damage, const platform::engine::Vector3& attackDirection,
+                     const platform::engine::Vector3& attackerPosition,
+                     bool mayCountHeadshot = true);
 };
 
 }  // namespace platform::fpskit

@@ -1,6 +1,8 @@
 #include "platform/fpskit/WeaponList.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
@@ -229,6 +231,8 @@ void WeaponList::Fire(FPSPlayer& player, Weapon& weapon) {
     const Vector3 forward = player.ViewForward();
     const float range = weapon.meleeSwing ? kMeleeRange : weapon.range;
     const int pellets = weapon.pellets < 1 ? 1 : weapon.pellets;
+    // One blast counts at most one headshot per enemy, however many pellets find the head.
+    std::vector<const CharacterDamage*> headshotTaken;
     for (int i = 0; i < pellets; ++i) {
         Vector3 dir = forward;
         if (weapon.spread > 0.0f) {
@@ -246,7 +250,12 @@ void WeaponList::Fire(FPSPlayer& player, Weapon& weapon) {
         }
         platform::engine::GameObject& target = hit.collider->gameObject();
         if (auto* part = target.GetComponent<BodyPart>()) {
-            part->ApplyDamage(weapon.damage, dir, eye);
+            const CharacterDamage* enemy = part->owner;
+            const bool counted =
+                std::find(headshotTaken.begin(), headshotTaken.end(), enemy) != headshotTaken.end();
+            if (part->ApplyDamage(weapon.damage, dir, eye, !counted)) {
+                headshotTaken.push_back(enemy);
+            }
             player.RefreshHitMarker();
             ImpactEffects::Play(hit.point, hit.normal, true);
             continue;

@@ -217,6 +217,37 @@ TEST(EnemyDamageTest, HitPointsHeadshotsKillsDeathReportsAndLastEnemySlowMotion)
     EXPECT_EQ(kit.Enemy({0, 0, 5}), a);
 }
 
+TEST(EnemyDamageTest, AShotgunBlastCountsOneHeadshotPerEnemyHitHoweverManyPellets) {
+    KitFixture kit;
+    int headshots = 0;
+    KitHooks::Get().headshot = [&] { ++headshots; };
+    Weapon* shotgun = kit.AddWeapon(4, "Bulldog Shotgun", true, false);
+    shotgun->pellets = 8;
+    shotgun->damage = 5.0f;
+    WeaponList& list = *kit.player->weapons;
+    list.SetHave(4, true);
+    list.SelectWeapon(4);
+    FrameLoop::RunFor(0.5);
+    // Straight ahead at eye height: every pellet of a blast without spread meets the head.
+    EnemyAI* enemy = kit.Enemy({0, 0, 10}, 10000.0f);
+    const float before = enemy->damage->hitPoints;
+    kit.player->input.fireHold = true;
+    FrameLoop::Step(1);
+    kit.player->input.fireHold = false;
+    FrameLoop::Step(1);
+    EXPECT_EQ(shotgun->ammo, 9);
+    EXPECT_EQ(headshots, 1);
+    EXPECT_EQ(enemy->damage->hitPoints, before - 8 * 5.0f * 3.0f);  // every pellet still hurts
+
+    FrameLoop::RunFor(0.2);  // the next blast counts again
+    kit.player->input.fireHold = true;
+    FrameLoop::Step(1);
+    kit.player->input.fireHold = false;
+    FrameLoop::Step(1);
+    EXPECT_EQ(shotgun->ammo, 8);
+    EXPECT_EQ(headshots, 2);
+}
+
 TEST(EnemyAITest, WaitsInItsStartUpWhileTheBattleCountsAsFailed) {
     KitFixture kit;
     bool failed = true;
