@@ -37,12 +37,14 @@ void PlayerMovement::Tick(FPSPlayer& player, float dt) {
         position.y += up * climbSpeed * dt;
         verticalVelocity = 0.0f;
         grounded = false;
+        running = false;
     } else {
         Vector3 forward = body.forward();
         forward.y = 0.0f;
         forward = forward.normalized();
         const Vector3 right{forward.z, 0.0f, -forward.x};
         Vector3 move = right * in.moveX + forward * in.moveY;
+        const bool fullSpeed = move.sqrMagnitude() >= 1.0f;
         if (move.sqrMagnitude() > 1.0f) {
             move = move.normalized();
         }
@@ -70,6 +72,7 @@ void PlayerMovement::Tick(FPSPlayer& player, float dt) {
         } else {
             grounded = false;
         }
+        running = fullSpeed && !crouched;
     }
 
     // Out of solid props and walls, sideways only.

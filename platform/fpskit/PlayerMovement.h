@@ -34,6 +34,8 @@ public:
     bool suppressClimbingSound = false;
     bool crouched = false;
     bool grounded = true;
+    // Moving at full walking speed, upright and off any ladder (the crosshair widens meanwhile).
+    bool running = false;
     float verticalVelocity = 0.0f;
     // Game time before which the player does not count as landed after a climb.
     float landingTime = 0.0f;

@@ -164,6 +164,11 @@ void ChangeControlMotion::UpdateAutoUI() {
 }
 
 void ChangeControlMotion::ChangeAllScreenRotate(bool on) {
+    if (!on) {
+        // Every frame, not only when the layout changes: a weapon switched away from while
+        // zoomed would otherwise keep its aim assist off.
+        SetCurrentAimAssist(true);
+    }
     if (scopeState_ == (on ? 1 : 0)) {
         return;
     }
@@ -182,9 +187,16 @@ void ChangeControlMotion::ChangeAllScreenRotate(bool on) {
     if (sniperAimPic != nullptr) {
         sniperAimPic->SetActive(on);
     }
+    SetCurrentAimAssist(!on);
+}
+
+void ChangeControlMotion::SetCurrentAimAssist(bool on) {
+    if (player == nullptr) {
+        FindParts();
+    }
     if (player != nullptr && player->weapons != nullptr) {
         if (platform::fpskit::Weapon* current = player->weapons->current()) {
-            current->aimAssist = !on;
+            current->aimAssist = on;
         }
     }
 }

@@ -52,7 +52,8 @@ public:
     void selectGrende();
     void AddHealth();
     void ChangeAutoShoot();
-    // The kit calls it every frame; the layout changes only when `on` changes.
+    // The kit calls it every frame; the layout changes only when `on` changes, while aim assist
+    // is turned back on for the weapon in hand every frame that `on` is false.
     void ChangeAllScreenRotate(bool on);
     void UpdateAutoUI();
 
@@ -61,6 +62,7 @@ public:
 
 private:
     void FindParts();
+    void SetCurrentAimAssist(bool on);
     bool wired_ = false;
     int scopeState_ = -1;  // -1 not applied yet, 0 off, 1 on
 };

@@ -16,6 +16,7 @@
 #include "platform/fpskit/CharacterDamage.h"
 #include "platform/fpskit/FPSPlayer.h"
 #include "platform/fpskit/LookController.h"
+#include "platform/fpskit/PlayerMovement.h"
 #include "platform/fpskit/Weapon.h"
 #include "platform/fpskit/WeaponList.h"
 #include "platform/touch/Joystick.h"
@@ -88,8 +89,35 @@ void UICrossHair::FindParts() {
     }
 }
 
+void UICrossHair::FollowPlayerStates() {
+    if (player == nullptr) {
+        return;
+    }
+    const platform::fpskit::PlayerMovement* movement = player->movement;
+    const bool zoomed = player->zoomed;
+    const bool climbing = movement != nullptr && movement->climbing;
+    const bool running = movement != nullptr && movement->running;
+    if (zoomed != zoomed_) {
+        zoomed_ = zoomed;
+        zoomed ? OnStart_Zoom() : OnStop_Zoom();
+    }
+    if (climbing != climbing_) {
+        climbing_ = climbing;
+        climbing ? OnStart_Climb() : OnStop_Climb();
+    }
+    // One of the two ending while the other holds keeps the crosshair hidden.
+    if ((zoomed || climbing) && m_ShowCrosshair) {
+        DisplayCrosshair(false);
+    }
+    if (running != running_) {
+        running_ = running;
+        running ? OnStart_Run() : OnStop_Run();
+    }
+}
+
 void UICrossHair::Update() {
     FindParts();
+    FollowPlayerStates();
     platform::fpskit::Weapon* weapon =
         player != nullptr && player->weapons != nullptr ? player->weapons->current() : nullptr;
     if (weapon == nullptr) {

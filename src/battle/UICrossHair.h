@@ -83,6 +83,8 @@ public:
 
 private:
     void FindParts();
+    // Calls the climb, zoom and run reactions when the player's states change.
+    void FollowPlayerStates();
     platform::engine::Transform* NearestTargetHit(float radius, std::int32_t mask);
     void ScaleTo(const platform::engine::Vector3& scale);
 
@@ -90,5 +92,8 @@ private:
     platform::engine::ui::RectTransform* rect_ = nullptr;
     std::vector<platform::engine::RaycastHit> hits_;
     bool colourIsTracking_ = false;
+    bool zoomed_ = false;
+    bool climbing_ = false;
+    bool running_ = false;
     platform::tween::Tween scaleTween_;
 };

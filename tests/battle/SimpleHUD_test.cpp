@@ -206,6 +206,23 @@ TEST_F(SimpleHUDTest, AutoShootToggleAndScopeLayout) {
     EXPECT_TRUE(player->weapons->current()->aimAssist);
 }
 
+TEST_F(SimpleHUDTest, OutOfTheScopeAimAssistIsBackOnForWhicheverWeaponIsInHand) {
+    auto* controls = ChangeControlMotion::Instance;
+    platform::fpskit::WeaponList& list = *player->weapons;
+    // Zoomed with a scoped weapon: the kit asks for the scope layout, aim assist goes off.
+    platform::fpskit::Weapon* scoped = list.current();
+    controls->ChangeAllScreenRotate(true);
+    EXPECT_FALSE(scoped->aimAssist);
+    // Another weapon taken while zoomed: the layout ends with that one in hand.
+    list.currentWeapon = 1;
+    controls->ChangeAllScreenRotate(false);
+    EXPECT_TRUE(list.current()->aimAssist);
+    // The scoped weapon in hand again, not zoomed: the next frame's call turns its assist on.
+    list.currentWeapon = 8;
+    controls->ChangeAllScreenRotate(false);
+    EXPECT_TRUE(scoped->aimAssist);
+}
+
 }  // namespace
 
 namespace {

@@ -17,10 +17,13 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/fpskit/CharacterDamage.h"
+#include "platform/fpskit/FPSPlayer.h"
 #include "platform/fpskit/LookController.h"
+#include "platform/fpskit/PlayerMovement.h"
 #include "platform/fpskit/Weapon.h"
 #include "platform/fpskit/WeaponList.h"
 #include "platform/touch/Joystick.h"
+#include "platform/touch/TouchControl.h"
 #include "platform/touch/TouchInput.h"
 
 using platform::engine::FrameLoop;
@@ -136,6 +139,44 @@ TEST_F(CrossHairTest, ClimbAndZoomHideTheCrosshairAndRunningScalesIt) {
     EXPECT_FLOAT_EQ(crosshair->transform().localScale().x, 1.25f);
     crosshair->OnStop_Run();
     FrameLoop::RunFor(0.2);
+    EXPECT_FLOAT_EQ(crosshair->transform().localScale().x, 1.0f);
+}
+
+TEST_F(CrossHairTest, ZoomClimbAndRunFollowThePlayersOwnStates) {
+    auto* image = crosshair->GetComponent<platform::engine::ui::Image>();
+    const auto hold = [](const char* name, int finger) {
+        auto* control = platform::touch::TouchInput::FindControl(name);
+        ASSERT_NE(control, nullptr) << name;
+        platform::engine::Input::BeginTouch(finger, control->area().Center());
+    };
+
+    // Zoom held on the touch button: the kit zooms the player, the crosshair hides.
+    hold("Zoom", 91);
+    FrameLoop::Step(2);
+    ASSERT_TRUE(player->zoomed);
+    EXPECT_EQ(image->color().a, 0.0f);
+    // Climbing starts and zoom ends: still hidden until the climb ends too.
+    player->movement->climbing = true;
+    platform::engine::Input::EndTouch(91);
+    FrameLoop::Step(2);
+    ASSERT_FALSE(player->zoomed);
+    EXPECT_EQ(image->color().a, 0.0f);
+    player->movement->climbing = false;
+    FrameLoop::Step(2);
+    EXPECT_EQ(image->color().a, 1.0f);
+
+    // The move joystick pushed fully runs the player: the crosshair widens, and narrows again
+    // once the stick is let go.
+    auto* stick = platform::touch::TouchInput::FindJoystick("moveJoystick");
+    const auto centre = stick->area().Center();
+    platform::engine::Input::BeginTouch(92, centre);
+    platform::engine::Input::MoveTouch(92, {centre.x, centre.y + stick->radius()});
+    FrameLoop::RunFor(0.3);
+    ASSERT_TRUE(player->movement->running);
+    EXPECT_FLOAT_EQ(crosshair->transform().localScale().x, 1.25f);
+    platform::engine::Input::EndTouch(92);
+    FrameLoop::RunFor(0.3);
+    EXPECT_FALSE(player->movement->running);
     EXPECT_FLOAT_EQ(crosshair->transform().localScale().x, 1.0f);
 }
 
