@@ -17,6 +17,8 @@
 #include "ui/generated/GameSetting/UI_Setting.h"
 
 #include "platform/engine/Application.h"
+#include "platform/engine/AudioClip.h"
+#include "platform/engine/AudioSource.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Trace.h"
 #include "platform/engine/ui/CanvasGroup.h"
@@ -181,6 +183,9 @@ TEST_F(GameSettingTest, InABattleTheButtonsRestartOrGoBackToTheLobby) {
 
     GameSettingMediator& again = Settings();
     ASSERT_FALSE(again.inLobby);
+    // A battle silences the lobby music when it starts.
+    ASSERT_NE(AudioManager::instance, nullptr);
+    AudioManager::instance->StopPlayGameingMusic();
     Trace::Clear();
     Tap(Panel(again).m_Btn_L);
     EXPECT_FALSE(GUIManager::isOpen(UINames::GAMESETTING_UI));
@@ -189,6 +194,13 @@ TEST_F(GameSettingTest, InABattleTheButtonsRestartOrGoBackToTheLobby) {
     EXPECT_TRUE(LoadingOnces::Instance->isShowAdsFromSettlement);
     FrameLoop::Step(2);
     EXPECT_EQ(Trace::Details("scene.load"), std::vector<std::string>{"Main"});
+    ASSERT_NE(AudioManager::instance, nullptr);
+    const platform::engine::AudioSource& music = *AudioManager::instance->_musicAudioSource;
+    ASSERT_NE(music.clip(), nullptr);
+    EXPECT_EQ(music.clip()->name(), "Music_MainInterface") << "back in the lobby, its music";
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_FALSE(music.mute());
+    EXPECT_TRUE(music.loop());
 }
 
 TEST_F(GameSettingTest, ClosesByEitherBackButtonAndTheBackKeyChangingNothingMore) {

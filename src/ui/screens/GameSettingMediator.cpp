@@ -151,6 +151,11 @@ void GameSettingMediator::OnClickLow() {
         LoadingOnces::Instance->isShowAdsFromSettlement = true;
     }
     LoadingScenesManager::GetInstance().LoadMainScene();
+    // The battle stopped the lobby music; the hall is not reopened through start-up, which
+    // is what starts it otherwise.
+    if (AudioManager::instance != nullptr) {
+        AudioManager::instance->PlayBackGroundMusic(MusicType::Music_MainInterface, true);
+    }
     HideSelf();
 }
 
