@@ -121,12 +121,13 @@ TEST_F(LoadingViewTest, WithoutABarTheTitleShowsTheUntruncatedPercentage) {
         double progress;
         const char* text;
     };
-    // The shortest decimal that reads back as the value times 100: no six-digit rounding,
-    // no padding and no exponent.
+    // The shortest decimal that reads back as the single-precision value times 100: no
+    // six-digit rounding, no double-precision noise, no padding and no exponent.
     const Case cases[] = {
+        {0.555, "55.5%"},
         {0.125, "12.5%"},
-        {1.0 / 3.0, "33.33333333333333%"},
-        {0.07, "7.000000000000001%"},
+        {1.0 / 3.0, "33.333336%"},
+        {0.07, "7%"},
         {0.0000125, "0.00125%"},
         {0.0, "0%"},
         {1.0, "100%"},

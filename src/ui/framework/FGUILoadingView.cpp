@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 
 #include "app/Global.h"
@@ -169,11 +170,15 @@ void FGUILoadingView::UpdateProgress(double progress, const std::optional<std::s
         if (__barView != nullptr) {
             __titleView->SetText(*title);
         } else if (progress >= 0) {
-            // Untruncated: the shortest decimal that reads back as the same value (1/3 gives
-            // "33.33333333333333%"), never in exponent form.
-            char percent[400];
-            const auto written = std::to_chars(percent, percent + sizeof percent - 1,
-                                               progress * 100, std::chars_format::fixed);
+            // Untruncated, in the single precision the game's progress has: the shortest
+            // decimal that reads back as the same float (0.555 gives "55.5%"), never in
+            // exponent form.
+            const float value =
+                static_cast<float>(std::min(progress, double{std::numeric_limits<float>::max()})) *
+                100.0f;
+            char percent[64];
+            const auto written = std::to_chars(percent, percent + sizeof percent - 1, value,
+                                               std::chars_format::fixed);
             *written.ptr = '%';
             __titleView->SetText(std::string(percent, written.ptr + 1));
         }
