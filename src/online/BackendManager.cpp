@@ -20,6 +20,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/SystemInfo.h"
 #include "platform/engine/Trace.h"
+#include "platform/json/BoundedJson.h"
 
 // [SECTION] Helpers
 // [SECTION] Lifecycle and login
@@ -505,7 +506,7 @@ void BackendManager::LoadTitleData() {
 }
 
 void BackendManager::DealHighlyPromotionMessages(const std::string& message) {
-    const auto json = nlohmann::json::parse(message, nullptr, false);
+    const auto json = platform::json::BoundedJson::Parse(message, nullptr, false);
     if (json.is_object()) {
         if (const auto it = json.find("ShowInterval"); it != json.end()) {
             if (it->is_number_integer()) {

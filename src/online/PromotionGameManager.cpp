@@ -21,6 +21,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Process.h"
+#include "platform/json/BoundedJson.h"
 
 using platform::engine::Debug;
 using platform::engine::FileSystem;
@@ -316,9 +317,12 @@ bool PromotionGameManager::ParseFeed(const std::string& text, std::vector<Entry>
                                      std::string& error) {
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(text);
+        document = platform::json::BoundedJson::Parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         error = std::string("not JSON: ") + e.what();
+        return false;
+    } catch (const platform::json::JsonDepthError& e) {
+        error = std::string("not accepted: ") + e.what();
         return false;
     }
     if (!document.is_object()) {
@@ -336,9 +340,12 @@ bool PromotionGameManager::ParseFeed(const std::string& text, std::vector<Entry>
         nlohmann::json entry = item;
         if (item.is_string()) {
             try {
-                entry = nlohmann::json::parse(item.get<std::string>());
+                entry = platform::json::BoundedJson::Parse(item.get_ref<const std::string&>());
             } catch (const nlohmann::json::parse_error&) {
                 error = where + "text that is not JSON";
+                return false;
+            } catch (const platform::json::JsonDepthError& e) {
+                error = where + "text " + e.what();
                 return false;
             }
         }

@@ -315,6 +315,34 @@ TEST_F(PromotionTest, AMalformedTextAppliedKeepsTheCachedOne) {
     EXPECT_EQ(feed.HighlyPromotionGameInfoList().size(), 1u);
 }
 
+TEST_F(PromotionTest, AFeedNestedVeryDeeplyIsRefusedFromTheCacheAndWhenApplied) {
+    const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
+    const std::string hostile[] = {
+        deep,
+        R"({"AdContent": )" + deep + "}",
+        Feed({"\"" + deep + "\""}),  // an entry given as text holding it
+    };
+    const std::string good = Feed({Entry("Sky", "sky.png", "com.maker.sky")});
+    BuiltInFeed(good);
+    for (const std::string& text : hostile) {
+        SCOPED_TRACE(text.substr(0, 20));
+        // An offline start meets it in the cache (written by an earlier version).
+        Write(kFeedFile, text);
+        auto& feed = Make();
+        platform::engine::LogCapture log;
+        feed.LoadFromLocalJsonData();
+        EXPECT_TRUE(feed.HighlyPromotionGameInfoList().empty());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "nested deeper than 64 levels"));
+
+        // Applied from the backend, it is refused and the cached text stays as it was.
+        Write(kFeedFile, good);
+        feed.ApplyJsonData(true, text);
+        FrameLoop::RunFor(0.1);
+        EXPECT_EQ(Read(kFeedFile), good);
+        platform::engine::Object::DestroyImmediate(&feed.gameObject());
+    }
+}
+
 TEST_F(PromotionTest, EntriesMayBeTextsAndWeightsMayBeDecimalText) {
     const std::string quoted =
         R"("{\"GameName\": \"Sky\", \"GameTextureName\": \"sky.png\", \"GamePackageId\": \"com.maker.sky\", \"DisplayWeight\": \"12\"}")";
