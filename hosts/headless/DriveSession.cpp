@@ -14,6 +14,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
+#include "platform/json/BoundedJson.h"
 #include "platform/uikit/Component.h"
 #include "platform/uikit/Controller.h"
 #include "platform/uikit/ElementKind.h"
@@ -57,7 +58,24 @@ std::string ScriptArgument(const Json& value) {
     return quoted + "\"";
 }
 
+// A command name is one script word: a blank or a line break would make the rest of it
+// arguments or further lines of the script.
+void CheckCommandName(const std::string& name) {
+    if (name.empty()) {
+        throw RequestError("\"cmd\" may not be empty");
+    }
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F) {
+            throw RequestError(
+                "\"cmd\" must be one command name, without blanks, line breaks or control "
+                "characters");
+        }
+    }
+}
+
 std::string ScriptLine(const std::string& name, const Json& request) {
+    CheckCommandName(name);
     std::string line = name;
     const auto args = request.find("args");
     if (args != request.end()) {
@@ -224,7 +242,16 @@ std::string DriveSession::Handle(std::string_view line) {
         return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
     }
     try {
-        request = Json::parse(line);
+        // The parser would take a NUL as the end of the text and ignore what follows it.
+        if (const auto nul = line.find('\0'); nul != std::string_view::npos) {
+            throw RequestError("a request may not hold a NUL byte (found at byte " +
+                               std::to_string(nul) + ")");
+        }
+        try {
+            request = platform::json::BoundedJson::Parse<Json>(line);
+        } catch (const platform::json::JsonDepthError& error) {
+            throw RequestError(std::string("not a JSON request: ") + error.what());
+        }
         if (!request.is_object()) {
             throw RequestError("a request must be a JSON object");
         }

@@ -37,8 +37,23 @@ namespace {
 using Kind = ScenarioCommand::Kind;
 using platform::engine::FrameLoop;
 
+// Texts of the script and of the game as a message quotes them: a huge one is cut.
+constexpr std::size_t kShownLength = 160;
+
 std::string Quote(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return "\"" + ScenarioScript::Shown(text, kShownLength) + "\"";
+}
+
+std::string Shown(std::string_view text) {
+    return ScenarioScript::Shown(text, kShownLength);
+}
+
+// A failure's own text, whatever part of the script or the game it quotes, stays one readable
+// line.
+constexpr std::size_t kLongestReason = 4096;
+
+std::string Reason(const std::exception& error) {
+    return ScenarioScript::Shown(error.what(), kLongestReason);
 }
 
 std::string SecondsText(double seconds) {
@@ -105,12 +120,12 @@ bool ScenarioRunner::Run() {
             Execute(command);
         } catch (const ScenarioError& error) {
             error_ = name_ + ":" + std::to_string(command.line) + ": " + command.text + ": " +
-                     error.what();
+                     Reason(error);
             return false;
         } catch (const std::exception& error) {
             // The game threw inside a frame or a click: report it as this line's failure.
             error_ = name_ + ":" + std::to_string(command.line) + ": " + command.text +
-                     ": the game threw: " + error.what();
+                     ": the game threw: " + Reason(error);
             return false;
         }
         ++commandsRun_;
@@ -123,10 +138,10 @@ bool ScenarioRunner::RunCommand(const ScenarioCommand& command) {
     try {
         Execute(command);
     } catch (const ScenarioError& error) {
-        error_ = command.text + ": " + error.what();
+        error_ = command.text + ": " + Reason(error);
         return false;
     } catch (const std::exception& error) {
-        error_ = command.text + ": the game threw: " + error.what();
+        error_ = command.text + ": the game threw: " + Reason(error);
         return false;
     }
     return true;
@@ -236,13 +251,14 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
         case Kind::ExpectPref: {
             const auto value = platform::engine::PlayerPrefs::Store().Get(command.subject);
             if (!value) {
-                throw ScenarioError("expected " + command.subject + "=" + command.value +
-                                    ", found no such key");
+                throw ScenarioError("expected " + Shown(command.subject) + "=" +
+                                    Shown(command.value) + ", found no such key");
             }
             const std::string text = PreferenceText::Format(*value);
             if (text != command.value) {
-                throw ScenarioError("expected " + command.subject + "=" + command.value +
-                                    ", found " + command.subject + "=" + text);
+                throw ScenarioError("expected " + Shown(command.subject) + "=" +
+                                    Shown(command.value) + ", found " + Shown(command.subject) +
+                                    "=" + Shown(text));
             }
             break;
         }
@@ -269,8 +285,8 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             const platform::uikit::Controller* controller =
                 component != nullptr ? component->GetController(command.value) : nullptr;
             if (controller == nullptr) {
-                throw ScenarioError("expected a controller \"" + command.value +
-                                    "\", found the element has none of that name");
+                throw ScenarioError("expected a controller " + Quote(command.value) +
+                                    ", found the element has none of that name");
             }
             const int page = static_cast<int>(command.number);
             if (controller->selectedIndex() != page) {

@@ -40,37 +40,8 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-// Text of the script as it goes into a message: control bytes (a NUL would end the message
-// early) as \xNN, and a long text cut at a character boundary, so one huge line does not
-// become a huge error.
-std::string Shown(std::string_view text, std::size_t longest = 80) {
-    std::string shown;
-    std::size_t end = text.size();
-    if (end > longest) {
-        end = longest;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-            --end;
-        }
-    }
-    for (std::size_t i = 0; i < end; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            shown += "\\x";
-            shown += kHex[c >> 4];
-            shown += kHex[c & 0xF];
-        } else {
-            shown += static_cast<char>(c);
-        }
-    }
-    if (end < text.size()) {
-        shown += "... (" + std::to_string(text.size()) + " bytes)";
-    }
-    return shown;
-}
-
 std::string Quoted(std::string_view text) {
-    return "\"" + Shown(text, 40) + "\"";
+    return "\"" + ScenarioScript::Shown(text, 40) + "\"";
 }
 
 std::vector<Token> Tokenize(const std::string& line) {
@@ -240,6 +211,32 @@ std::string Rest(const std::string& line, const std::vector<Token>& tokens, std:
 
 }  // namespace
 
+std::string ScenarioScript::Shown(std::string_view text, std::size_t longest) {
+    std::string shown;
+    std::size_t end = text.size();
+    if (end > longest) {
+        end = longest;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+    }
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 0xF];
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    if (end < text.size()) {
+        shown += "... (" + std::to_string(text.size()) + " bytes)";
+    }
+    return shown;
+}
+
 const char* ScenarioScript::CommandList() {
     return "wait, wait-real, step, tap, back, expect-open, expect-closed, until-open, "
            "until-closed, until-shown, expect-text, expect-scene, expect-pref, expect-quit, clock, "
@@ -259,7 +256,7 @@ ScenarioCommand DriverLine(const std::string& line, const std::vector<Token>& to
     }
     ScenarioCommand command;
     command.kind = Kind::Driver;
-    command.text = Shown(Trim(line));
+    command.text = ScenarioScript::Shown(Trim(line));
     command.driver = driver;
     for (std::size_t i = 1; i < tokens.size(); ++i) {
         command.args.push_back(tokens[i].value);

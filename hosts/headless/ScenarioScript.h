@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ScenarioCommand.h"
@@ -22,6 +24,10 @@ public:
     static ScenarioCommand ParseLine(const std::string& line);
     // The command names, for error messages and help.
     static const char* CommandList();
+    // Text of a script or of the game as it goes into a message: control bytes as \xNN (a NUL
+    // would end the message early), and a text longer than `longest` bytes cut at a character
+    // boundary with its size noted, so one huge line does not become a huge error.
+    static std::string Shown(std::string_view text, std::size_t longest = 80);
 };
 
 }  // namespace headless

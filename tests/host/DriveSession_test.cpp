@@ -54,6 +54,17 @@ TEST_F(DriveSessionTest, MalformedAndUnknownRequestsGetAnErrorAnswerAndTheSessio
         {R"({"cmd":"find","kind":"spaceship"})", "unknown element kind"},
         {R"({"cmd":"dump","path":"0/Nowhere"})", "no element \"Nowhere\""},
         {std::string(DriveSession::kMaxRequestBytes + 1, ' '), "at most"},
+        // The parser would stop at the NUL and run the request before it.
+        {std::string(R"({"cmd":"state"})") + std::string(1, '\0') + "junk",
+         "may not hold a NUL byte (found at byte 15)"},
+        // Copying or printing an id this deep would recurse once per level.
+        {R"({"id":)" + std::string(100'000, '[') + std::string(100'000, ']') + R"(,"cmd":"state"})",
+         "nested deeper than 64 levels"},
+        // A name with blanks or line breaks would run as a script line with arguments.
+        {R"({"cmd":"step 1"})", "one command name"},
+        {R"({"cmd":"step\n1"})", "one command name"},
+        {R"({"cmd":"step\t1"})", "one command name"},
+        {R"({"cmd":""})", "may not be empty"},
     };
     for (const auto& [line, message] : refused) {
         const json answer = Ask(line);

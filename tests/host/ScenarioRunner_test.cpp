@@ -108,6 +108,26 @@ TEST_F(ScenarioRunnerTest, StopsAtTheFirstFailedExpectationSayingWhatItFound) {
     }
 }
 
+TEST_F(ScenarioRunnerTest, AHugeLineIsCutInTheFailureItCauses) {
+    const std::string huge(10'000'000, 'x');
+    const std::string lines[] = {
+        "expect-text 0/Hall/Hallmiddle/Btn_Battle/Battle_Text " + huge,
+        "expect-pref weapon " + huge,
+        "expect-pref " + huge + " 1",
+        "expect-scene " + huge,
+    };
+    ASSERT_TRUE(Play("until-shown 0/Hall/Hallmiddle/Btn_Battle 5")) << runner.error();
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line.substr(0, 40));
+        EXPECT_FALSE(Play(line));
+        EXPECT_LT(runner.error().size(), 1000u);
+        EXPECT_THAT(runner.error(), HasSubstr("... (10000000 bytes)"));
+    }
+    EXPECT_FALSE(Play("expect-text 0/Hall/Hallmiddle/Btn_Battle/Battle_Text " + huge));
+    EXPECT_THAT(runner.error(), HasSubstr("expected the text \"xxxx"));
+    EXPECT_THAT(runner.error(), HasSubstr("found \"BATTLE\""));
+}
+
 TEST_F(ScenarioRunnerTest, RefusesToTapWhatAPlayerCannotReach) {
     ASSERT_TRUE(Play("until-shown 0/Hall/Hallmiddle/Btn_Battle")) << runner.error();
     auto* middle = platform::uikit::Root::inst().GetChildByPath("0.Hall.Hallmiddle");
