@@ -133,9 +133,11 @@ TEST(DragDrop, DropsTheDataOnTheFirstListenerUnderTheTouch) {
     EXPECT_THROW(manager.StartDrag(*source, std::string("text"), 0), std::runtime_error);
     try {
         manager.StartDrag(*source, 1.5, 0);
+        ADD_FAILURE() << "a drag of an unregistered type started";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()).rfind("未注册的类型：", 0), 0u);
     }
+    EXPECT_FALSE(manager.dragging());
 
     manager.RegisterClass<int, Card>();
     manager.StartDrag(*source, 42, 0);

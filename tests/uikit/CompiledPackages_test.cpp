@@ -30,9 +30,8 @@ TEST(UICompiledPackages, EveryItemOfEveryPackageBuilds) {
             }
         }
     }
-    if (files.empty()) {
-        GTEST_SKIP() << "no compiled packages in " << folder;
-    }
+    // The build compiles them before this test runs: none there means the content step broke.
+    ASSERT_FALSE(files.empty()) << "no compiled packages in " << folder;
     std::vector<Package*> packages;
     for (const fs::path& file : files) {
         std::ifstream in(file, std::ios::binary);
