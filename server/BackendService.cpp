@@ -106,7 +106,7 @@ bool OnlyInt32Numbers(const nlohmann::json& json) {
 
 BackendService::BackendService(const std::string& databasePath, ServiceOptions options)
     : options_(std::move(options)),
-      store_(ServiceStore::Open(databasePath, options_.statistics)),
+      store_(ServiceStore::Open(databasePath, options_.statistics, options_.ranks)),
       playerRates_(options_.requestsPerMinute),
       logins_(options_.loginsPerMinutePerAddress, options_.loginsPerMinutePerDevice) {
     if (!options_.nowMillis) {

@@ -25,6 +25,10 @@ struct ServiceOptions {
     int loginsPerMinutePerAddress = 60;
     int loginsPerMinutePerDevice = 10;
 
+    // With a PostgreSQL store: the Redis address ("unix:///path" or "redis://host:port")
+    // where every process keeps the boards' order; empty keeps it in each process's memory.
+    std::string ranks;
+
     // The statistics the title defines; each has a board.
     std::vector<std::string> statistics = {"GlobalHeadShotLeaderboard_MaxNum",
                                            "GlobalKillLeaderboard_MaxNum"};

@@ -160,12 +160,27 @@ private:
 
 // [SECTION] Connection
 
-PostgresStore::PostgresStore(const std::string& url, const std::vector<std::string>& statistics)
+PostgresStore::PostgresStore(const std::string& url, const std::vector<std::string>& statistics,
+                             const std::string& ranks)
     : url_(url), statistics_(statistics) {
     Run([this](pqxx::connection& connection) {
         Migrate(connection);
         return 0;
     });
+    if (!ranks.empty()) {
+        const std::string space = Run([](pqxx::connection& c) {
+            pqxx::nontransaction work(c);
+            return work.exec("SELECT current_database() || '.' || current_schema()")[0][0]
+                .as<std::string>();
+        });
+        ranks_ = std::make_unique<RedisRanks>(ranks, space);
+        // Writes from now on are told to Redis by their process; older ones are in Redis
+        // already or come with a rebuild.
+        seenReached_ = Run([](pqxx::connection& c) {
+            pqxx::nontransaction work(c);
+            return work.exec_prepared1("reached_newest")[0].as<std::int64_t>();
+        });
+    }
 }
 
 PostgresStore::~PostgresStore() = default;
@@ -534,6 +549,13 @@ std::vector<std::pair<std::string, LeaderboardIndex::Key>> PostgresStore::RaiseS
         if (board != boards_.end() && board->second) {
             board->second->Upsert(key);
         }
+        if (ranks_) {
+            try {
+                ranks_->Apply(statistic, {key});
+            } catch (const DatabaseError&) {
+                // Committed all the same: the next board request of any process applies it.
+            }
+        }
     }
     return changes;
 }
@@ -569,8 +591,52 @@ LeaderboardIndex& PostgresStore::Board(pqxx::connection& c, const std::string& s
     return *slot;
 }
 
+RedisRanks& PostgresStore::Ranks(pqxx::connection& c, const std::string& statistic) {
+    if (scoped_ && polled_) {
+        return *ranks_;
+    }
+    polled_ = true;
+    pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> work(c);
+    if (!ranks_->Built(statistic)) {
+        const std::int64_t newest = work.exec_prepared1("reached_newest")[0].as<std::int64_t>();
+        const auto rows = work.exec_prepared("board_all", statistic);
+        const bool rebuilt =
+            ranks_->Rebuild(statistic, newest,
+                            [&rows](const std::function<void(const LeaderboardIndex::Key&)>& add) {
+                                for (const auto& row : rows) {
+                                    add({row[0].as<std::int64_t>(), row[1].as<std::int64_t>(),
+                                         row[2].as<std::int64_t>()});
+                                }
+                            });
+        if (!rebuilt) {
+            throw DatabaseError("the board " + statistic +
+                                " is being rebuilt from PostgreSQL; try again shortly");
+        }
+        // What others wrote while the snapshot was being copied comes with the look below.
+        seenReached_ = std::min(seenReached_, newest);
+    }
+    std::map<std::string, std::vector<LeaderboardIndex::Key>> since;
+    std::int64_t newest = seenReached_;
+    for (const auto& row : work.exec_prepared("reached_since", seenReached_)) {
+        const std::int64_t reached = row[2].as<std::int64_t>();
+        newest = std::max(newest, reached);
+        since[row[0].as<std::string>()].push_back(
+            {row[1].as<std::int64_t>(), reached, row[3].as<std::int64_t>()});
+    }
+    for (const auto& [name, keys] : since) {
+        ranks_->Apply(name, keys);
+    }
+    seenReached_ = newest;
+    return *ranks_;
+}
+
 std::vector<BoardPlace> PostgresStore::BoardSlice(const std::string& statistic, std::size_t start,
                                                   std::size_t count) {
+    if (ranks_) {
+        return Run([&](pqxx::connection& c) {
+            return Ranks(c, statistic).Slice(statistic, start, count);
+        });
+    }
     return Run([&](pqxx::connection& c) {
         std::vector<BoardPlace> places;
         Board(c, statistic).ForEach(start, count, [&places](std::size_t position, const auto& key) {
@@ -582,6 +648,10 @@ std::vector<BoardPlace> PostgresStore::BoardSlice(const std::string& statistic, 
 
 std::optional<BoardPlace> PostgresStore::BoardPlaceOf(const std::string& statistic,
                                                       std::int64_t player) {
+    if (ranks_) {
+        return Run(
+            [&](pqxx::connection& c) { return Ranks(c, statistic).Find(statistic, player); });
+    }
     return Run([&](pqxx::connection& c) -> std::optional<BoardPlace> {
         const LeaderboardIndex& board = Board(c, statistic);
         const auto key = board.KeyOf(player);
@@ -593,6 +663,9 @@ std::optional<BoardPlace> PostgresStore::BoardPlaceOf(const std::string& statist
 }
 
 std::size_t PostgresStore::BoardSize(const std::string& statistic) {
+    if (ranks_) {
+        return Run([&](pqxx::connection& c) { return Ranks(c, statistic).Size(statistic); });
+    }
     return Run([&](pqxx::connection& c) { return Board(c, statistic).Size(); });
 }
 
@@ -639,7 +712,12 @@ std::vector<std::optional<BoardCard>> PostgresStore::Cards(const std::vector<std
 bool PostgresStore::BoardsLoaded() {
     return Run([this](pqxx::connection& c) {
         for (const auto& statistic : statistics_) {
-            Board(c, statistic);
+            polled_ = false;
+            if (ranks_) {
+                Ranks(c, statistic);
+            } else {
+                Board(c, statistic);
+            }
         }
         return true;
     });

@@ -9,6 +9,7 @@
 #include <pqxx/connection>
 
 #include "server/LeaderboardIndex.h"
+#include "server/store/RedisRanks.h"
 #include "server/store/ServiceStore.h"
 
 namespace server {
@@ -22,11 +23,18 @@ namespace server {
 // statistics rows reached since the last one seen: `reached` comes from one counter row
 // updated inside each statistics write, so it follows the commit order across processes.
 //
+// With a Redis address the boards' order lives in Redis instead (RedisRanks), shared by every
+// process: rebuilt from PostgreSQL when Redis lacks it, written after each commit, and topped
+// up on each board request with the rows reached since the last look (so a write whose
+// process died before telling Redis still arrives).
+//
 // A lost connection fails the call (DatabaseError) and is opened again on the next one, so
-// the service recovers from a database restart without being restarted itself.
+// the service recovers from a database or Redis restart without being restarted itself.
 class PostgresStore : public ServiceStore {
 public:
-    PostgresStore(const std::string& url, const std::vector<std::string>& statistics);
+    // `ranks`: a Redis address for the boards (RedisRanks), or empty to keep them in memory.
+    PostgresStore(const std::string& url, const std::vector<std::string>& statistics,
+                  const std::string& ranks = {});
     ~PostgresStore() override;
 
     std::unique_ptr<ReadScope> Read() override;
@@ -77,12 +85,15 @@ private:
     static void Prepare(pqxx::connection& connection);
     // The board in memory, current with every commit so far.
     LeaderboardIndex& Board(pqxx::connection& connection, const std::string& statistic);
+    // The board in Redis: rebuilt when missing, topped up with the rows reached since.
+    RedisRanks& Ranks(pqxx::connection& connection, const std::string& statistic);
 
     std::string url_;
     std::vector<std::string> statistics_;
     std::unique_ptr<pqxx::connection> connection_;
     std::map<std::string, std::unique_ptr<LeaderboardIndex>> boards_;
     std::int64_t seenReached_ = 0;
+    std::unique_ptr<RedisRanks> ranks_;
     // Inside a request's ReadScope, and whether the boards have looked for commits in it.
     bool scoped_ = false;
     bool polled_ = false;

@@ -11,9 +11,13 @@ bool ServiceStore::IsPostgresLocation(const std::string& location) {
 }
 
 std::unique_ptr<ServiceStore> ServiceStore::Open(const std::string& location,
-                                                 const std::vector<std::string>& statistics) {
+                                                 const std::vector<std::string>& statistics,
+                                                 const std::string& ranks) {
     if (IsPostgresLocation(location)) {
-        return std::make_unique<PostgresStore>(location, statistics);
+        return std::make_unique<PostgresStore>(location, statistics, ranks);
+    }
+    if (!ranks.empty()) {
+        throw DatabaseError("board ranks in Redis need the PostgreSQL store");
     }
     return std::make_unique<SqliteStore>(location, statistics);
 }

@@ -28,8 +28,11 @@ public:
     // A store for `location`: "postgresql://..." (or "postgres://...") for PostgreSQL, any
     // other non-empty text an SQLite file path (":memory:" for a throw-away one). Throws
     // DatabaseError when it cannot be opened or has a newer schema.
+    // `ranks`: for PostgreSQL, a Redis address ("unix:///path" or "redis://host:port") where
+    // the boards' order is kept for every process; empty keeps it in each process's memory.
     static std::unique_ptr<ServiceStore> Open(const std::string& location,
-                                              const std::vector<std::string>& statistics);
+                                              const std::vector<std::string>& statistics,
+                                              const std::string& ranks = {});
     static bool IsPostgresLocation(const std::string& location);
 
     // One snapshot for the reads of one request, where the engine has it; the returned object

@@ -1,7 +1,7 @@
-// The service over each store engine: the same requests give the same answers on SQLite and
-// on PostgreSQL. The PostgreSQL cases need a server: WAVESHOT_TEST_POSTGRES (printed by
-// scripts/service-stores up) names it; without it they are skipped in a plain developer run,
-// and .ci/run always sets it.
+// The service over each store engine: the same requests give the same answers on SQLite, on
+// PostgreSQL, and on PostgreSQL with the boards in Redis. The servers come from
+// WAVESHOT_TEST_POSTGRES and WAVESHOT_TEST_REDIS (printed by scripts/service-stores up);
+// without them those cases are skipped in a plain developer run, and .ci/run always sets them.
 
 #include "server/store/ServiceStore.h"
 
@@ -19,6 +19,7 @@
 
 #include "server/BackendService.h"
 #include "server/DatabaseError.h"
+#include "server/store/RedisRanks.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ constexpr const char* kHeads = "GlobalHeadShotLeaderboard_MaxNum";
 
 std::string PostgresUrl() {
     const char* url = std::getenv("WAVESHOT_TEST_POSTGRES");
+    return url != nullptr ? url : "";
+}
+
+std::string RedisUrl() {
+    const char* url = std::getenv("WAVESHOT_TEST_REDIS");
     return url != nullptr ? url : "";
 }
 
@@ -100,13 +106,23 @@ server::ServiceOptions Deterministic(long long* now) {
 class ServiceStoreTest : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        if (GetParam() == "postgresql" && PostgresUrl().empty()) {
+        if (GetParam() != "sqlite" && PostgresUrl().empty()) {
             GTEST_SKIP() << "WAVESHOT_TEST_POSTGRES is not set (scripts/service-stores up)";
         }
-        location_ = std::make_unique<StoreLocation>(GetParam());
+        if (GetParam() == "redis" && RedisUrl().empty()) {
+            GTEST_SKIP() << "WAVESHOT_TEST_REDIS is not set (scripts/service-stores up)";
+        }
+        location_ = std::make_unique<StoreLocation>(GetParam() == "sqlite" ? "sqlite" : "pg");
+    }
+    server::ServiceOptions Options() {
+        auto options = Deterministic(&now_);
+        if (GetParam() == "redis") {
+            options.ranks = RedisUrl();
+        }
+        return options;
     }
     std::unique_ptr<BackendService> Open() {
-        return std::make_unique<BackendService>(location_->location(), Deterministic(&now_));
+        return std::make_unique<BackendService>(location_->location(), Options());
     }
 
     long long now_ = 1'700'000'000'000;
@@ -286,7 +302,48 @@ TEST_P(ServiceStoreTest, EverythingSurvivesReopeningAndTheSchemaIsCurrent) {
     EXPECT_EQ(reopened->GetUserPublisherData(login.sessionTicket, {}).value().data.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ServiceStoreTest, testing::Values("sqlite", "postgresql"),
+TEST_P(ServiceStoreTest, BoardsLostFromTheRankStoreAreRebuiltWithTheSameOrder) {
+    if (GetParam() != "redis") {
+        GTEST_SKIP() << "only the Redis ranks can be lost apart from the data";
+    }
+    auto service = Open();
+    std::vector<std::string> tickets;
+    for (int i = 0; i < 15; ++i) {
+        tickets.push_back(service->LoginWithCustomId({"device-" + std::to_string(i), true})
+                              .value()
+                              .sessionTicket);
+        ASSERT_TRUE(service->UpdatePlayerStatistics(tickets.back(), {{{kKills, i % 4}}}).ok());
+    }
+    const auto before = service->GetLeaderboard(tickets[0], {kKills, 0, 100, {}}).value();
+    // As a Redis restart without persistence would: every key of this database is gone.
+    {
+        pqxx::connection pg(location_->location());
+        pqxx::nontransaction work(pg);
+        const std::string space =
+            work.exec("SELECT current_database() || '.' || current_schema()")[0][0]
+                .as<std::string>();
+        server::RedisRanks ranks(RedisUrl(), space);
+        ranks.Forget(kKills);
+    }
+    // A second service (another process) rebuilds; the first one's later write still lands.
+    auto other = Open();
+    ASSERT_TRUE(service->UpdatePlayerStatistics(tickets[3], {{{kKills, 9}}}).ok());
+    const auto after = other->GetLeaderboard(tickets[0], {kKills, 0, 100, {}}).value();
+    ASSERT_EQ(after.leaderboard.size(), before.leaderboard.size());
+    EXPECT_EQ(after.leaderboard[0].statValue, 9);
+    std::vector<std::string> expected;
+    for (const auto& entry : before.leaderboard) {
+        if (entry.playerId != after.leaderboard[0].playerId) {
+            expected.push_back(entry.playerId);
+        }
+    }
+    for (std::size_t i = 1; i < after.leaderboard.size(); ++i) {
+        EXPECT_EQ(after.leaderboard[i].playerId, expected[i - 1]) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServiceStoreTest,
+                         testing::Values("sqlite", "postgresql", "redis"),
                          [](const auto& info) { return info.param; });
 
 // [SECTION] PostgreSQL only

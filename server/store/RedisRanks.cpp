@@ -1,0 +1,309 @@
+#include "server/store/RedisRanks.h"
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+
+#include <hiredis/hiredis.h>
+
+#include "server/DatabaseError.h"
+
+namespace server {
+
+namespace {
+
+// Members written per command while rebuilding: large enough for few round trips, small enough
+// that Redis never blocks other clients for long.
+constexpr std::size_t kRebuildBatch = 2000;
+
+// Applies one place: only a later-reached member replaces the stored one. The first 16
+// characters of a member are its reached counter in fixed-width hex, so comparing them as
+// text compares the counters.
+constexpr const char* kApplyScript = R"lua(
+local old = redis.call('HGET', KEYS[2], ARGV[3])
+if old then
+  if string.sub(old, 1, 16) >= string.sub(ARGV[2], 1, 16) then
+    return 0
+  end
+  redis.call('ZREM', KEYS[1], old)
+end
+redis.call('ZADD', KEYS[1], ARGV[1], ARGV[2])
+redis.call('HSET', KEYS[2], ARGV[3], ARGV[2])
+return 1
+)lua";
+
+struct ReplyFree {
+    void operator()(redisReply* reply) const { freeReplyObject(reply); }
+};
+using Reply = std::unique_ptr<redisReply, ReplyFree>;
+
+std::string Member(const LeaderboardIndex::Key& key) {
+    char text[33];
+    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(key.reached),
+                  static_cast<unsigned long long>(key.player));
+    return text;
+}
+
+std::string Score(const LeaderboardIndex::Key& key) {
+    return std::to_string(-key.value);
+}
+
+std::int64_t ParseHex(const char* text, std::size_t size) {
+    unsigned long long value = 0;
+    const auto [end, error] = std::from_chars(text, text + size, value, 16);
+    if (error != std::errc() || end != text + size) {
+        throw DatabaseError("a board member in Redis is not the service's");
+    }
+    return static_cast<std::int64_t>(value);
+}
+
+LeaderboardIndex::Key KeyFrom(const std::string& member, const std::string& score) {
+    if (member.size() != 32) {
+        throw DatabaseError("a board member in Redis is not the service's");
+    }
+    long long negated = 0;
+    const auto [end, error] = std::from_chars(score.data(), score.data() + score.size(), negated);
+    if (error != std::errc() || end != score.data() + score.size()) {
+        throw DatabaseError("a board score in Redis is not the service's");
+    }
+    return {-negated, ParseHex(member.data(), 16), ParseHex(member.data() + 16, 16)};
+}
+
+std::string Text(const redisReply* reply) {
+    return reply->str != nullptr ? std::string(reply->str, reply->len) : std::string();
+}
+
+}  // namespace
+
+RedisRanks::RedisRanks(std::string url, std::string space)
+    : url_(std::move(url)), space_(std::move(space)) {
+    Connection();
+}
+
+std::string RedisRanks::BoardKey(const std::string& statistic) const {
+    return "waveshot:" + space_ + ":board:" + statistic;
+}
+
+std::string RedisRanks::MembersKey(const std::string& statistic) const {
+    return BoardKey(statistic) + ":members";
+}
+
+std::string RedisRanks::BuiltKey(const std::string& statistic) const {
+    return BoardKey(statistic) + ":built";
+}
+
+std::string RedisRanks::LockKey(const std::string& statistic) const {
+    return BoardKey(statistic) + ":rebuilding";
+}
+
+RedisRanks::~RedisRanks() {
+    Drop();
+}
+
+void RedisRanks::Drop() {
+    if (context_ != nullptr) {
+        redisFree(context_);
+        context_ = nullptr;
+    }
+}
+
+redisContext& RedisRanks::Connection() {
+    if (context_ != nullptr) {
+        return *context_;
+    }
+    const timeval timeout{2, 0};
+    redisContext* context = nullptr;
+    if (url_.rfind("unix://", 0) == 0) {
+        context = redisConnectUnixWithTimeout(url_.substr(7).c_str(), timeout);
+    } else if (url_.rfind("redis://", 0) == 0) {
+        const std::string address = url_.substr(8);
+        const auto colon = address.rfind(':');
+        const std::string host = address.substr(0, colon);
+        const int port = colon == std::string::npos ? 6379 : std::atoi(address.c_str() + colon + 1);
+        context = redisConnectWithTimeout(host.c_str(), port, timeout);
+    } else {
+        throw DatabaseError("not a Redis address (unix:///path or redis://host:port): " + url_);
+    }
+    if (context == nullptr || context->err != 0) {
+        const std::string message = context != nullptr ? context->errstr : "out of memory";
+        redisFree(context);
+        throw DatabaseError("cannot reach Redis at " + url_ + ": " + message);
+    }
+    redisSetTimeout(context, timeout);
+    context_ = context;
+    return *context_;
+}
+
+redisReply* RedisRanks::Command(const std::vector<std::string>& arguments) {
+    std::vector<const char*> argv;
+    std::vector<std::size_t> lengths;
+    for (const auto& argument : arguments) {
+        argv.push_back(argument.data());
+        lengths.push_back(argument.size());
+    }
+    auto* reply = static_cast<redisReply*>(redisCommandArgv(
+        &Connection(), static_cast<int>(argv.size()), argv.data(), lengths.data()));
+    if (reply == nullptr) {
+        const std::string message = context_->errstr;
+        Drop();
+        throw DatabaseError("the Redis connection failed: " + message);
+    }
+    if (reply->type == REDIS_REPLY_ERROR) {
+        const std::string message = Text(reply);
+        freeReplyObject(reply);
+        throw DatabaseError("Redis refused " + arguments.front() + ": " + message);
+    }
+    return reply;
+}
+
+void RedisRanks::Pipeline(const std::vector<std::vector<std::string>>& commands) {
+    redisContext& connection = Connection();
+    for (const auto& arguments : commands) {
+        std::vector<const char*> argv;
+        std::vector<std::size_t> lengths;
+        for (const auto& argument : arguments) {
+            argv.push_back(argument.data());
+            lengths.push_back(argument.size());
+        }
+        if (redisAppendCommandArgv(&connection, static_cast<int>(argv.size()), argv.data(),
+                                   lengths.data()) != REDIS_OK) {
+            Drop();
+            throw DatabaseError("the Redis connection failed while sending");
+        }
+    }
+    std::string refused;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        void* raw = nullptr;
+        if (redisGetReply(&connection, &raw) != REDIS_OK || raw == nullptr) {
+            Drop();
+            throw DatabaseError("the Redis connection failed while answering");
+        }
+        Reply reply(static_cast<redisReply*>(raw));
+        if (reply->type == REDIS_REPLY_ERROR && refused.empty()) {
+            refused = Text(reply.get());
+        }
+    }
+    if (!refused.empty()) {
+        throw DatabaseError("Redis refused a board write: " + refused);
+    }
+}
+
+std::optional<std::int64_t> RedisRanks::Built(const std::string& statistic) {
+    Reply reply(Command({"GET", BuiltKey(statistic)}));
+    if (reply->type != REDIS_REPLY_STRING) {
+        return std::nullopt;
+    }
+    const std::string text = Text(reply.get());
+    long long reached = 0;
+    std::from_chars(text.data(), text.data() + text.size(), reached);
+    return reached;
+}
+
+bool RedisRanks::Rebuild(const std::string& statistic, std::int64_t reached,
+                         const std::function<void(const std::function<void(const Key&)>&)>& rows) {
+    // The lock expires on its own, so a rebuilder that died does not block the board forever.
+    Reply locked(Command({"SET", LockKey(statistic), "1", "NX", "PX", "60000"}));
+    if (locked->type != REDIS_REPLY_STATUS) {
+        return false;
+    }
+    const std::string board = BoardKey(statistic) + ":next";
+    const std::string members = MembersKey(statistic) + ":next";
+    Pipeline({{"DEL", board, members}});
+    std::vector<std::string> add{"ZADD", board};
+    std::vector<std::string> map{"HSET", members};
+    auto flush = [&] {
+        if (add.size() > 2) {
+            Pipeline({add, map});
+            add.resize(2);
+            map.resize(2);
+        }
+    };
+    rows([&](const Key& key) {
+        std::string member = Member(key);
+        add.push_back(Score(key));
+        add.push_back(member);
+        map.push_back(std::to_string(key.player));
+        map.push_back(std::move(member));
+        if ((add.size() - 2) / 2 >= kRebuildBatch) {
+            flush();
+        }
+    });
+    flush();
+    // An empty board has no sets to rename; an empty set is what a missing one reads as.
+    Reply exists(Command({"EXISTS", board}));
+    std::vector<std::vector<std::string>> swap;
+    swap.push_back({"MULTI"});
+    if (exists->integer == 1) {
+        swap.push_back({"RENAME", board, BoardKey(statistic)});
+        swap.push_back({"RENAME", members, MembersKey(statistic)});
+    } else {
+        swap.push_back({"DEL", BoardKey(statistic), MembersKey(statistic)});
+    }
+    swap.push_back({"SET", BuiltKey(statistic), std::to_string(reached)});
+    swap.push_back({"DEL", LockKey(statistic)});
+    swap.push_back({"EXEC"});
+    Pipeline(swap);
+    return true;
+}
+
+void RedisRanks::Forget(const std::string& statistic) {
+    Reply reply(Command({"DEL", BuiltKey(statistic)}));
+}
+
+void RedisRanks::Apply(const std::string& statistic, const std::vector<Key>& keys) {
+    if (keys.empty()) {
+        return;
+    }
+    std::vector<std::vector<std::string>> commands;
+    for (const auto& key : keys) {
+        commands.push_back({"EVAL", kApplyScript, "2", BoardKey(statistic), MembersKey(statistic),
+                            Score(key), Member(key), std::to_string(key.player)});
+    }
+    Pipeline(commands);
+}
+
+std::vector<BoardPlace> RedisRanks::Slice(const std::string& statistic, std::size_t start,
+                                          std::size_t count) {
+    std::vector<BoardPlace> places;
+    if (count == 0) {
+        return places;
+    }
+    Reply reply(Command({"ZRANGE", BoardKey(statistic), std::to_string(start),
+                         std::to_string(start + count - 1), "WITHSCORES"}));
+    for (std::size_t i = 0; i + 1 < reply->elements; i += 2) {
+        places.push_back(
+            {start + i / 2, KeyFrom(Text(reply->element[i]), Text(reply->element[i + 1]))});
+    }
+    return places;
+}
+
+std::optional<BoardPlace> RedisRanks::Find(const std::string& statistic, std::int64_t player) {
+    Reply member(Command({"HGET", MembersKey(statistic), std::to_string(player)}));
+    if (member->type != REDIS_REPLY_STRING) {
+        return std::nullopt;
+    }
+    const std::string text = Text(member.get());
+    Reply rank(Command({"ZRANK", BoardKey(statistic), text}));
+    Reply score(Command({"ZSCORE", BoardKey(statistic), text}));
+    if (rank->type != REDIS_REPLY_INTEGER || score->type != REDIS_REPLY_STRING) {
+        return std::nullopt;
+    }
+    return BoardPlace{static_cast<std::size_t>(rank->integer), KeyFrom(text, Text(score.get()))};
+}
+
+std::size_t RedisRanks::Size(const std::string& statistic) {
+    Reply reply(Command({"ZCARD", BoardKey(statistic)}));
+    return static_cast<std::size_t>(reply->integer);
+}
+
+std::size_t RedisRanks::UsedMemory() {
+    Reply reply(Command({"INFO", "memory"}));
+    const std::string text = Text(reply.get());
+    const auto at = text.find("used_memory:");
+    if (at == std::string::npos) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::atoll(text.c_str() + at + 12));
+}
+
+}  // namespace server
