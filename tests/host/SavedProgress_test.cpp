@@ -247,6 +247,21 @@ TEST_F(SavedProgress, PrefsSetAndImportAreKept) {
                 {"PlayerMoney", "1234"}});
 }
 
+TEST_F(SavedProgress, OwnershipOfAnOlderOrANewerCatalogueReachesAReinstall) {
+    // Ownership as a game with a shorter or a longer catalogue left it.
+    for (const std::string stored : {"1110", "111000000111"}) {
+        SCOPED_TRACE(stored);
+        device = "catalogue-" + stored;
+        const std::string phone = "phone-" + stored;
+        Run(phone, Day(1));
+        const std::string profile = "--profile '" + (root_ / phone).string() + "'";
+        ASSERT_EQ(RunWaveshot("prefs set weapon " + stored + " " + profile).exitCode, 0);
+        ASSERT_EQ(RunWaveshot("prefs set PlayerMoney 500 --type int " + profile).exitCode, 0);
+        // The restart uploads the string as stored; the reinstall takes that record whole.
+        ExpectKept(phone, Day(1), {{"PlayerMoney", "500"}, {"weapon", stored}});
+    }
+}
+
 TEST_F(SavedProgress, ABattleOfTheBattleCommandStoresAndSendsItsResults) {
     Run("phone", Day(1));
     const CommandResult battle = RunWaveshot("battle --map 1 --level 1 " + Game("phone", Day(1)));
