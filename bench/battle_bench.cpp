@@ -103,7 +103,7 @@ void BM_SteadyBattleFrameAllocations(benchmark::State& state) {
     state.counters["allocations_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames);
 }
-BENCHMARK(BM_SteadyBattleFrameAllocations)->Arg(0)->Iterations(3000);
+BENCHMARK(BM_SteadyBattleFrameAllocations)->Arg(0)->Arg(1)->Iterations(3000);
 
 // The cost of one battle frame with N live enemies spread over the map; compare 10, 50 and 200.
 void BM_BattleFrameWithEnemies(benchmark::State& state) {

@@ -33,10 +33,6 @@ void Behaviour::SetEnabled(bool enabled) {
     Engine::Get().SetEnabled(*this, enabled);
 }
 
-bool Behaviour::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && gameObject_ != nullptr && gameObject_->activeInHierarchy();
-}
-
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     return Engine::Get().StartRoutine(this, std::move(routine), Engine::RoutineKind::Routine, {});
 }

@@ -40,7 +40,7 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled, its object active in the hierarchy, and not yet destroyed.
-    bool isActiveAndEnabled() const;
+    inline bool isActiveAndEnabled() const;
 
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;

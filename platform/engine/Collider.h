@@ -54,6 +54,9 @@ private:
     int worldIndex_ = -1;
     unsigned queryStamp_ = 0;
     int group_ = 0;
+    // The cells the grid files it under (inclusive), or the list of large colliders.
+    int cellX0_ = 0, cellX1_ = -1, cellZ0_ = 0, cellZ1_ = -1;
+    bool large_ = false;
     // The attached body, as found when the set of bodies last changed.
     mutable Rigidbody* body_ = nullptr;
     mutable unsigned bodyEpoch_ = ~0u;

@@ -150,6 +150,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
         object->sceneHandle_ = parent->sceneHandle_;
         object->transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&object->transform_);
+        object->activeInHierarchy_ = parent->activeInHierarchy_;
     } else {
         object->sceneHandle_ = buildingScene_ != 0 ? buildingScene_ : activeScene_;
     }
@@ -224,22 +225,51 @@ void Engine::SetActive(GameObject& object, bool active) {
     }
     const bool was = object.activeInHierarchy();
     object.activeSelf_ = active;
+    RefreshActive(object);
     if (was != object.activeInHierarchy()) {
         Propagate(object, !was);
     }
 }
 
 void Engine::Reparented(GameObject& object, bool wasActiveInHierarchy) {
+    RefreshActive(object);
     if (GameObject* parent = object.parent()) {
-        std::vector<GameObject*> subtree;
-        CollectSubtree(object, subtree);
-        for (GameObject* node : subtree) {
-            node->sceneHandle_ = parent->sceneHandle_;
-        }
+        SetSceneOfSubtree(object, parent->sceneHandle_);
     }
     const bool now = object.activeInHierarchy();
     if (now != wasActiveInHierarchy) {
         Propagate(object, now);
+    }
+}
+
+void Engine::SetSceneOfSubtree(GameObject& object, int sceneHandle) {
+    object.sceneHandle_ = sceneHandle;
+    for (Transform* child : object.transform_.children_) {
+        SetSceneOfSubtree(*child->gameObject_, sceneHandle);
+    }
+}
+
+void Engine::RefreshActive(GameObject& object) {
+    RefreshActiveSubtree(object);
+    // Objects of a running destruction batch have left their parent's child list but still
+    // hang below it.
+    for (const ObjectRef<GameObject>& ref : leftChildList_) {
+        if (GameObject* child = ref.get()) {
+            RefreshActiveSubtree(*child);
+        }
+    }
+}
+
+void Engine::RefreshActiveSubtree(GameObject& object) {
+    const Transform* parent = object.transform_.parent_;
+    const bool active =
+        object.activeSelf_ && (parent == nullptr || parent->gameObject_->activeInHierarchy_);
+    if (active == object.activeInHierarchy_) {
+        return;  // nothing below changes either
+    }
+    object.activeInHierarchy_ = active;
+    for (Transform* child : object.transform_.children_) {
+        RefreshActiveSubtree(*child->gameObject_);
     }
 }
 
@@ -275,12 +305,18 @@ void Engine::Propagate(GameObject& object, bool nowActive) {
             StopRoutines(component.get(), RoutineKind::Routine, nullptr);
         }
     }
-    const std::vector<Transform*> children = object.transform_.children_;
-    for (Transform* child : children) {
+    // Hooks may reparent or destroy children meanwhile: walk the list as it was, checking each.
+    const std::size_t base = propagateStack_.size();
+    const auto& children = object.transform_.children_;
+    propagateStack_.insert(propagateStack_.end(), children.begin(), children.end());
+    const std::size_t end = propagateStack_.size();
+    for (std::size_t i = base; i < end; ++i) {
+        Transform* child = propagateStack_[i];
         if (alive && child->parent_ == &object.transform_ && child->gameObject_->activeSelf_) {
             Propagate(child->gameObject(), nowActive);
         }
     }
+    propagateStack_.resize(base);
 }
 
 void Engine::MakePersistent(Object* target) {
@@ -446,6 +482,7 @@ void Engine::DestroyObject(GameObject& root) {
                 if (child != nullptr && child->transform_.parent_ == &gone) {
                     child->transform_.parent_ = nullptr;
                     child->transform_.leftChildList_ = false;
+                    RefreshActive(*child);
                 }
             }
         }

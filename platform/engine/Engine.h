@@ -17,6 +17,7 @@ namespace platform::engine {
 
 class Behaviour;
 class GameObject;
+class Transform;
 
 // The world: owns every object, the clocks, the routine scheduler and the scene list, and runs
 // the frame. Game code reaches it through GameObject, Behaviour, Time, SceneManager and
@@ -138,6 +139,11 @@ private:
     void DoEnable(Behaviour& b);
     void DoDisable(Behaviour& b);
     void Propagate(GameObject& object, bool nowActive);
+    // Brings the cached active-in-hierarchy state of `object` and everything below it up to
+    // date after its own flag or its parent changed; hooks run only after this.
+    void RefreshActive(GameObject& object);
+    void RefreshActiveSubtree(GameObject& object);
+    void SetSceneOfSubtree(GameObject& object, int sceneHandle);
     void DestroyBehaviour(Behaviour& b);
     // Takes a behaviour out of the frame's list (its slot goes null until the next compaction).
     void ForgetBehaviour(Behaviour& b);
@@ -172,6 +178,9 @@ private:
     std::vector<ObjectRef<GameObject>> leftChildList_;
     std::vector<ObjectRef<GameObject>> lostChildren_;
     std::vector<DelayedDestroy> delayedDestroys_;
+    // The children each running Propagate walks, stacked (hooks may reparent or destroy them
+    // meanwhile); reused, so activating an object allocates nothing once it has grown.
+    std::vector<Transform*> propagateStack_;
 
     std::vector<RoutineSlot> routines_;
     // The name of routines_[i] (Invoke's method name), kept apart so the frame's walk over the

@@ -28,15 +28,6 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     return Engine::Get().CreateObject(std::move(name), parent);
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent_) {
-        if (!t->gameObject_->activeSelf_) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void GameObject::SetActive(bool active) {
     Engine::Get().SetActive(*this, active);
 }

@@ -42,17 +42,34 @@ public:
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name) {
+        if (name != name_) {
+            name_ = std::move(name);
+            ++nameChanges_;
+        }
+    }
+    // Counts renamings of any object, so that what looks objects up by name once (touch
+    // buttons) knows when to look again.
+    static unsigned nameChanges() { return nameChanges_; }
     // "Untagged" unless set.
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer) {
+        if (layer != layer_) {
+            layer_ = layer;
+            ++layerChanges_;
+        }
+    }
+    // Counts layer changes of any object, so that what files objects by layer (the physics
+    // grid) notices one without looking at every object.
+    static unsigned layerChanges() { return layerChanges_; }
 
     bool activeSelf() const { return activeSelf_; }
-    // Active itself and every ancestor active.
-    bool activeInHierarchy() const;
+    // Active itself and every ancestor active. Kept up to date by the engine whenever an
+    // object's flag or parent changes, so reading it costs no walk up the hierarchy.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Runs Awake/OnEnable or OnDisable on the behaviours of every object whose
     // active-in-hierarchy state changes; deactivation stops their routines.
     void SetActive(bool active);
@@ -101,6 +118,13 @@ public:
         std::vector<T*> out;
         AppendComponents(out);
         return out;
+    }
+
+    // The same into `out` (cleared first): a caller that keeps the vector allocates nothing.
+    template <typename T>
+    void GetComponents(std::vector<T*>& out) const {
+        out.clear();
+        AppendComponents(out);
     }
 
     // This object first, then its descendants depth first in child order.
@@ -171,10 +195,14 @@ private:
         }
     }
 
+    static inline unsigned layerChanges_ = 0;
+    static inline unsigned nameChanges_ = 0;
+
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyQueued_ = false;
     bool destroying_ = false;
     int sceneHandle_ = 0;
@@ -184,7 +212,11 @@ private:
     std::vector<std::unique_ptr<Behaviour>> components_;
 };
 
-// [SECTION] Templates declared before GameObject was complete
+// [SECTION] Members declared before GameObject was complete
+
+inline bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_ != nullptr && gameObject_->activeInHierarchy();
+}
 
 template <typename T>
 T* Object::FindObjectOfType(bool includeInactive) {

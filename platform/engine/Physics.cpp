@@ -22,6 +22,9 @@ constexpr int kBuckets = 1024;
 constexpr float kMargin = 0.75f;
 // A collider spanning more cells than this on a side is offered to every query instead.
 constexpr int kLargeCells = 6;
+constexpr std::size_t kReservedPerBucket = 8;
+// Up to this many colliders with a body, a trigger looks at each of them instead of its cells.
+constexpr std::size_t kTriggerScanLimit = 64;
 
 int CellOf(float v) {
     return static_cast<int>(std::floor(v / Physics::kCellSize));
@@ -43,8 +46,14 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 PhysicsWorld::PhysicsWorld() {
-    for (auto& buckets : buckets_) {
-        buckets.resize(kBuckets);
+    for (int g = 0; g < kGroups; ++g) {
+        buckets_[g].resize(kBuckets);
+        // Room for a few colliders in every cell from the start, so that bodies entering
+        // cells mid-battle do not allocate; buckets keep their capacity for the whole run.
+        for (auto& bucket : buckets_[g]) {
+            bucket.reserve(kReservedPerBucket);
+        }
+        listed_[g].assign(kBuckets, 0);
     }
 }
 
@@ -84,8 +93,12 @@ void PhysicsWorld::Clear() {
             bucket.clear();
         }
         usedBuckets_[g].clear();
+        std::fill(listed_[g].begin(), listed_[g].end(), std::uint8_t{0});
         large_[g].clear();
     }
+    moving_.clear();
+    span_ = {};
+    staticSpan_ = {};
     for (auto& row : ignore_) {
         row = 0;
     }
@@ -152,53 +165,126 @@ int PhysicsWorld::BucketIndex(int cx, int cz) const {
     return static_cast<int>(h & (kBuckets - 1));
 }
 
+void PhysicsWorld::ComputeCells(Collider& c, int& x0, int& x1, int& z0, int& z1) const {
+    const Bounds& b = c.synced_;
+    x0 = CellOf(b.center.x - b.extents.x - kMargin);
+    x1 = CellOf(b.center.x + b.extents.x + kMargin);
+    z0 = CellOf(b.center.z - b.extents.z - kMargin);
+    z1 = CellOf(b.center.z + b.extents.z + kMargin);
+}
+
+void PhysicsWorld::CellSpan::Include(int x0, int x1, int z0, int z1) {
+    if (!any) {
+        minX = x0, maxX = x1, minZ = z0, maxZ = z1;
+        any = true;
+    } else {
+        minX = std::min(minX, x0);
+        maxX = std::max(maxX, x1);
+        minZ = std::min(minZ, z0);
+        maxZ = std::max(maxZ, z1);
+    }
+}
+
+// Files `c` under its cells, keeping every list in registration order (the order a filing
+// from scratch gives, which decides the order queries meet colliders in).
+void PhysicsWorld::File(Collider& c) {
+    const auto byRegistration = [](const Collider* a, const Collider* b) {
+        return a->worldIndex_ < b->worldIndex_;
+    };
+    const int group = c.group_;
+    if (c.large_) {
+        auto& list = large_[group];
+        list.insert(std::upper_bound(list.begin(), list.end(), &c, byRegistration), &c);
+        return;
+    }
+    for (int x = c.cellX0_; x <= c.cellX1_; ++x) {
+        for (int z = c.cellZ0_; z <= c.cellZ1_; ++z) {
+            const auto index = static_cast<std::size_t>(BucketIndex(x, z));
+            auto& bucket = buckets_[group][index];
+            if (!listed_[group][index]) {
+                listed_[group][index] = 1;
+                usedBuckets_[group].push_back(static_cast<int>(index));
+            }
+            bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), &c, byRegistration), &c);
+        }
+    }
+}
+
+void PhysicsWorld::Unfile(Collider& c) {
+    const int group = c.group_;
+    if (c.large_) {
+        std::erase(large_[group], &c);
+        return;
+    }
+    for (int x = c.cellX0_; x <= c.cellX1_; ++x) {
+        for (int z = c.cellZ0_; z <= c.cellZ1_; ++z) {
+            std::erase(buckets_[group][static_cast<std::size_t>(BucketIndex(x, z))], &c);
+        }
+    }
+}
+
 void PhysicsWorld::Rebuild(bool movingOnly) {
+    // Colliders without a body keep their cells while nothing they are filed by changed.
+    if (movingOnly && !dirty_ && filedBodyEpoch_ == bodyEpoch_ &&
+        filedLayerChanges_ == GameObject::layerChanges()) {
+        RefileMoving();
+    } else {
+        Refile(movingOnly);
+    }
+    any_ = span_.any;
+    minCellX_ = span_.minX, maxCellX_ = span_.maxX, minCellZ_ = span_.minZ, maxCellZ_ = span_.maxZ;
+    dirty_ = false;
+    builtFrame_ = Time::frameCount();
+}
+
+void PhysicsWorld::Refile(bool movingOnly) {
     for (int g = 0; g < kGroups; ++g) {
         for (int index : usedBuckets_[g]) {
             buckets_[g][static_cast<std::size_t>(index)].clear();
+            listed_[g][static_cast<std::size_t>(index)] = 0;
         }
         usedBuckets_[g].clear();
         large_[g].clear();
     }
-    any_ = false;
+    moving_.clear();
+    span_ = {};
+    staticSpan_ = {};
     for (Collider* c : colliders_) {
-        if (!movingOnly || c->attachedRigidbody() != nullptr) {
+        const bool moving = c->attachedRigidbody() != nullptr;
+        if (moving || !movingOnly) {
             c->SyncShape();
         }
         const int layer = c->gameObject().layer();
-        const int group = layer >= 0 && layer < 32 && (kActorLayers & (1u << layer)) ? 1 : 0;
-        c->group_ = group;
-        const Bounds& b = c->synced_;
-        const int x0 = CellOf(b.center.x - b.extents.x - kMargin);
-        const int x1 = CellOf(b.center.x + b.extents.x + kMargin);
-        const int z0 = CellOf(b.center.z - b.extents.z - kMargin);
-        const int z1 = CellOf(b.center.z + b.extents.z + kMargin);
-        if (!any_) {
-            minCellX_ = x0, maxCellX_ = x1, minCellZ_ = z0, maxCellZ_ = z1;
-            any_ = true;
+        c->group_ = layer >= 0 && layer < 32 && (kActorLayers & (1u << layer)) ? 1 : 0;
+        ComputeCells(*c, c->cellX0_, c->cellX1_, c->cellZ0_, c->cellZ1_);
+        c->large_ = c->cellX1_ - c->cellX0_ >= kLargeCells || c->cellZ1_ - c->cellZ0_ >= kLargeCells;
+        span_.Include(c->cellX0_, c->cellX1_, c->cellZ0_, c->cellZ1_);
+        if (moving) {
+            moving_.push_back(c);
         } else {
-            minCellX_ = std::min(minCellX_, x0);
-            maxCellX_ = std::max(maxCellX_, x1);
-            minCellZ_ = std::min(minCellZ_, z0);
-            maxCellZ_ = std::max(maxCellZ_, z1);
+            staticSpan_.Include(c->cellX0_, c->cellX1_, c->cellZ0_, c->cellZ1_);
         }
-        if (x1 - x0 >= kLargeCells || z1 - z0 >= kLargeCells) {
-            large_[group].push_back(c);
+        File(*c);
+    }
+    filedBodyEpoch_ = bodyEpoch_;
+    filedLayerChanges_ = GameObject::layerChanges();
+}
+
+void PhysicsWorld::RefileMoving() {
+    span_ = staticSpan_;
+    for (Collider* c : moving_) {
+        c->SyncShape();
+        int x0, x1, z0, z1;
+        ComputeCells(*c, x0, x1, z0, z1);
+        span_.Include(x0, x1, z0, z1);
+        if (x0 == c->cellX0_ && x1 == c->cellX1_ && z0 == c->cellZ0_ && z1 == c->cellZ1_) {
             continue;
         }
-        for (int x = x0; x <= x1; ++x) {
-            for (int z = z0; z <= z1; ++z) {
-                const int index = BucketIndex(x, z);
-                auto& bucket = buckets_[group][static_cast<std::size_t>(index)];
-                if (bucket.empty()) {
-                    usedBuckets_[group].push_back(index);
-                }
-                bucket.push_back(c);
-            }
-        }
+        Unfile(*c);
+        c->cellX0_ = x0, c->cellX1_ = x1, c->cellZ0_ = z0, c->cellZ1_ = z1;
+        c->large_ = x1 - x0 >= kLargeCells || z1 - z0 >= kLargeCells;
+        File(*c);
     }
-    dirty_ = false;
-    builtFrame_ = Time::frameCount();
 }
 
 void PhysicsWorld::EnsureFresh() {
@@ -317,13 +403,30 @@ void PhysicsWorld::Candidates(const Vector3& origin, const Vector3& direction, f
     const float tDeltaX = std::fabs(d[0]) < 1e-8f ? inf : cell / std::fabs(d[0]);
     const float tDeltaZ = std::fabs(d[1]) < 1e-8f ? inf : cell / std::fabs(d[1]);
     const int maxSteps = (std::abs(ex - cx) + std::abs(ez - cz)) + 2;
+    // Each cell of the path brings its square of neighbours. The walk moves one cell at a time
+    // and never turns back, so after the first square only the leading edge of each new one is
+    // unseen: visiting just that edge, in the square's own order, meets every collider at the
+    // same point of the walk as visiting the whole square would.
+    enum class Moved { None, X, Z } moved = Moved::None;
     for (int step = 0; step <= maxSteps; ++step) {
         for (int g = 0; g < kGroups; ++g) {
             if (!(groups & (1u << g))) {
                 continue;
             }
-            for (int x = cx - ring; x <= cx + ring; ++x) {
+            if (moved == Moved::None) {
+                for (int x = cx - ring; x <= cx + ring; ++x) {
+                    for (int z = cz - ring; z <= cz + ring; ++z) {
+                        VisitCell(g, x, z, out);
+                    }
+                }
+            } else if (moved == Moved::X) {
+                const int x = cx + stepX * ring;
                 for (int z = cz - ring; z <= cz + ring; ++z) {
+                    VisitCell(g, x, z, out);
+                }
+            } else {
+                const int z = cz + stepZ * ring;
+                for (int x = cx - ring; x <= cx + ring; ++x) {
                     VisitCell(g, x, z, out);
                 }
             }
@@ -334,9 +437,11 @@ void PhysicsWorld::Candidates(const Vector3& origin, const Vector3& direction, f
         if (tMaxX < tMaxZ) {
             cx += stepX;
             tMaxX += tDeltaX;
+            moved = Moved::X;
         } else {
             cz += stepZ;
             tMaxZ += tDeltaZ;
+            moved = Moved::Z;
         }
     }
 }
@@ -364,10 +469,17 @@ void PhysicsWorld::Simulate(float dt) {
             continue;
         }
         const Bounds& tb = trigger->synced_;
-        Candidates(tb, static_cast<std::int32_t>(~ignored), triggerScratch_);
+        // Only colliders with a body can touch a trigger; while they are few, looking at each
+        // of them is cheaper than walking the trigger's cells (the contacts are sorted below,
+        // so the order they are found in does not matter).
+        const std::vector<Collider*>* others = &moving_;
+        if (moving_.size() > kTriggerScanLimit) {
+            Candidates(tb, static_cast<std::int32_t>(~ignored), triggerScratch_);
+            others = &triggerScratch_;
+        }
         const Rigidbody* ownBody = nullptr;
         bool ownBodyKnown = false;
-        for (Collider* other : triggerScratch_) {
+        for (Collider* other : *others) {
             if (other == trigger || other->isTrigger ||
                 (ignored & (1u << (other->gameObject().layer() & 31)))) {
                 continue;
@@ -436,20 +548,36 @@ void PhysicsWorld::Simulate(float dt) {
         return;
     }
     // Handlers may switch colliders off (removing contacts) while the list is walked: take a
-    // copy and check each collider is still registered before telling it.
-    const std::vector<Contact> events = events_;
+    // copy and check each collider is still registered before telling it. The copies are the
+    // world's own lists, reused; a step run from inside a handler makes its own.
+    std::vector<Contact> nestedEvents;
+    std::vector<Behaviour*> nestedListeners;
+    const bool nested = telling_;
+    std::vector<Contact>& events = nested ? nestedEvents : dispatching_;
+    std::vector<Behaviour*>& listeners = nested ? nestedListeners : listeners_;
+    events.assign(events_.begin(), events_.end());
+    struct Telling {
+        bool& flag;
+        bool was;
+        ~Telling() { flag = was; }
+    } telling{telling_, telling_};
+    telling_ = true;
     for (std::size_t i = 0; i < events.size(); ++i) {
-        const Contact& c = events[i];
+        const Contact c = events[i];
         if (c.trigger->worldIndex_ < 0 || c.other->worldIndex_ < 0) {
             continue;
         }
         const bool enter = i >= exits;
-        for (Behaviour* b : c.trigger->gameObject().GetComponents<Behaviour>()) {
+        c.trigger->gameObject().GetComponents(listeners);
+        for (std::size_t k = 0; k < listeners.size(); ++k) {
+            Behaviour* b = listeners[k];
             if (b->isActiveAndEnabled()) {
                 enter ? b->OnTriggerEnter(*c.other) : b->OnTriggerExit(*c.other);
             }
         }
-        for (Behaviour* b : c.other->gameObject().GetComponents<Behaviour>()) {
+        c.other->gameObject().GetComponents(listeners);
+        for (std::size_t k = 0; k < listeners.size(); ++k) {
+            Behaviour* b = listeners[k];
             if (b->isActiveAndEnabled()) {
                 enter ? b->OnTriggerEnter(*c.trigger) : b->OnTriggerExit(*c.trigger);
             }

@@ -8,6 +8,7 @@
 
 namespace platform::engine {
 
+class Behaviour;
 class Collider;
 class Rigidbody;
 
@@ -37,7 +38,10 @@ public:
 
     // Brings the grid up to date when colliders were added or removed, or on a new frame.
     void EnsureFresh();
-    // With `movingOnly`, only colliders with a rigid body take their shapes anew.
+    // With `movingOnly`, only colliders with a rigid body take their shapes anew; then, while
+    // no collider, body or layer came or went, only those are filed again, and only when they
+    // changed cells. Either way the grid ends as a filing of every collider from scratch would
+    // leave it: each cell's colliders in registration order.
     void Rebuild(bool movingOnly = false);
     void Simulate(float dt);
 
@@ -55,6 +59,13 @@ private:
     static constexpr int kGroups = 2;
     PhysicsWorld();
     void Clear();
+    // Files every collider from scratch.
+    void Refile(bool movingOnly);
+    // Files the moving colliders again where they moved to.
+    void RefileMoving();
+    void ComputeCells(Collider& c, int& x0, int& x1, int& z0, int& z1) const;
+    void File(Collider& c);
+    void Unfile(Collider& c);
     void BeginVisit();
     void VisitCell(int group, int cx, int cz, std::vector<Collider*>& out);
     void VisitLarge(std::uint32_t groups, std::vector<Collider*>& out);
@@ -72,6 +83,21 @@ private:
     // A hashed grid over (x, z) per group; each bucket keeps its capacity between rebuilds.
     std::vector<std::vector<Collider*>> buckets_[kGroups];
     std::vector<int> usedBuckets_[kGroups];
+    // Whether a bucket is in usedBuckets_.
+    std::vector<std::uint8_t> listed_[kGroups];
+    // Colliders with a rigid body, in registration order, as of the last filing from scratch;
+    // the bodies and layers that filing saw.
+    std::vector<Collider*> moving_;
+    unsigned filedBodyEpoch_ = ~0u;
+    unsigned filedLayerChanges_ = 0;
+    // The cells some collider covers: all of them, and those without a body.
+    struct CellSpan {
+        bool any = false;
+        int minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+        void Include(int x0, int x1, int z0, int z1);
+    };
+    CellSpan span_;
+    CellSpan staticSpan_;
     // Colliders too large for the grid, offered to every query of their group.
     std::vector<Collider*> large_[kGroups];
     std::uint32_t ignore_[32] = {};
@@ -85,6 +111,11 @@ private:
     std::vector<Contact> contacts_;
     std::vector<Contact> nextContacts_;
     std::vector<Contact> events_;
+    // The events being told (handlers may change events_ through a nested step) and the
+    // behaviours of one object being told, both reused from step to step.
+    std::vector<Contact> dispatching_;
+    std::vector<Behaviour*> listeners_;
+    bool telling_ = false;
     std::vector<Collider*> triggerScratch_;
 };
 

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/ObjectRef.h"
+#include "platform/engine/Process.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Time.h"
 
@@ -364,4 +366,129 @@ TEST_F(LifecycleTest, ChildrenDestroyedTogetherLeaveTheirParentInOrderWhateverHo
     FrameLoop::Step();
     EXPECT_EQ(secondRef.get(), nullptr);
     EXPECT_TRUE(platform::engine::Object::FindObjectsOfType<DestroyOnDestroy>(true).empty());
+}
+
+namespace {
+
+// Active in the hierarchy as defined: the object and every ancestor active.
+bool WalkedActive(const GameObject& object) {
+    for (const GameObject* o = &object; o != nullptr; o = o->parent()) {
+        if (!o->activeSelf()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// From inside its hooks, compares what the objects it watches report with the definition:
+// hooks must see the hierarchy as it is at that moment.
+class ActiveWatcher : public Behaviour {
+public:
+    std::vector<ObjectRef<GameObject>>* watched = nullptr;
+    static inline int checks = 0;
+    static inline int mismatches = 0;
+
+    void OnEnable() override { Check(); }
+    void OnDisable() override { Check(); }
+
+private:
+    void Check() {
+        if (watched == nullptr) {
+            return;  // enabled while being added, before it was told what to watch
+        }
+        for (const ObjectRef<GameObject>& ref : *watched) {
+            if (GameObject* o = ref.get()) {
+                ++checks;
+                mismatches += o->activeInHierarchy() != WalkedActive(*o) ? 1 : 0;
+            }
+        }
+    }
+};
+
+// Switches its target off when destroyed.
+class DeactivateOnDestroy : public Behaviour {
+public:
+    GameObject* target = nullptr;
+    void OnDestroy() override { target->SetActive(false); }
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsEveryChangeOfFlagsAndParents) {
+    std::uint32_t seed = 2024;
+    const auto next = [&](std::uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    std::vector<ObjectRef<GameObject>> objects;
+    const auto pick = [&]() -> GameObject* {
+        for (int tries = 0; tries < 8; ++tries) {
+            if (GameObject* o = objects[next(static_cast<std::uint32_t>(objects.size()))].get()) {
+                return o;
+            }
+        }
+        return nullptr;
+    };
+    const auto add = [&](GameObject* parent) {
+        GameObject* o = GameObject::Create("o", parent);
+        o->AddComponent<ActiveWatcher>()->watched = &objects;
+        objects.emplace_back(o);
+    };
+    for (int i = 0; i < 12; ++i) {
+        add(nullptr);
+    }
+    ActiveWatcher::checks = 0;
+    ActiveWatcher::mismatches = 0;
+    for (int op = 0; op < 3000; ++op) {
+        GameObject* a = pick();
+        GameObject* b = pick();
+        switch (next(6)) {
+            case 0:
+            case 1:
+                if (a != nullptr) {
+                    a->SetActive(next(2) == 0);
+                }
+                break;
+            case 2:
+                if (a != nullptr && (b == nullptr || !b->transform().IsChildOf(a->transform()))) {
+                    a->SetParent(next(4) == 0 ? nullptr : b);
+                }
+                break;
+            case 3:
+                add(next(3) == 0 ? nullptr : a);
+                break;
+            case 4:
+                if (a != nullptr && objects.size() > 20) {
+                    Behaviour::Destroy(a);
+                }
+                break;
+            default:
+                FrameLoop::Step();
+                break;
+        }
+        for (const ObjectRef<GameObject>& ref : objects) {
+            if (GameObject* o = ref.get()) {
+                ASSERT_EQ(o->activeInHierarchy(), WalkedActive(*o)) << "after operation " << op;
+            }
+        }
+    }
+    EXPECT_GT(ActiveWatcher::checks, 1000);
+    EXPECT_EQ(ActiveWatcher::mismatches, 0);
+
+    // A parent switched off by a hook while its children wait in a destruction batch: a child
+    // destroyed after that sees itself inactive in its own hooks.
+    objects.clear();
+    GameObject* box = GameObject::Create("box");
+    GameObject* first = GameObject::Create("first", box);
+    GameObject* second = GameObject::Create("second", box);
+    first->AddComponent<DeactivateOnDestroy>()->target = box;
+    second->AddComponent<ActiveWatcher>()->watched = &objects;
+    objects.emplace_back(second);
+    ActiveWatcher::mismatches = 0;
+    Behaviour::Destroy(first);
+    Behaviour::Destroy(second);
+    FrameLoop::Step();
+    EXPECT_EQ(ActiveWatcher::mismatches, 0);
+    EXPECT_FALSE(box->activeSelf());
+    platform::engine::Process::Reset();  // the watchers go while their list still exists
 }

@@ -1,6 +1,9 @@
 #include "platform/engine/Physics.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +12,8 @@
 #include "platform/engine/Collider.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/LayerMask.h"
+#include "platform/engine/Process.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Rigidbody.h"
 #include "platform/engine/SphereCollider.h"
@@ -174,6 +179,161 @@ TEST(PhysicsTest, TriggersReportEnterOnceAndExitOnceOnlyForBodiesAndUnignoredLay
     EXPECT_FALSE(zone->activeSelf());
     Physics::Simulate(0.02f);
     EXPECT_EQ(probe->exits, 1);  // switched off, not left
+}
+
+// What a set of queries meets, in the order met, with distances.
+struct QueryResults {
+    std::vector<std::pair<Collider*, float>> hits;
+    bool operator==(const QueryResults&) const = default;
+};
+
+QueryResults RunQueries(std::uint32_t seed) {
+    Random::InitState(static_cast<int>(seed));
+    QueryResults out;
+    std::vector<RaycastHit> hits;
+    std::vector<Collider*> overlaps;
+    for (int q = 0; q < 40; ++q) {
+        const Vector3 origin{Rand(-60, 60), Rand(0, 2), Rand(-60, 60)};
+        const Vector3 dir = Vector3{Rand(-1, 1), Rand(-0.1f, 0.1f), Rand(-1, 1)}.normalized();
+        const float radius = q % 3 == 0 ? 0.0f : Rand(0.2f, 2.5f);
+        const std::int32_t mask =
+            q % 2 == 0 ? LayerMask::Everything : LayerMask::Of(LayerMask::kNpc) | LayerMask::Of(1);
+        Physics::SphereCastAll(origin, radius, dir, hits, Physics::kMaxDistance, mask);
+        for (const RaycastHit& h : hits) {
+            out.hits.emplace_back(h.collider, h.distance);
+        }
+        RaycastHit nearest;
+        if (Physics::SphereCast(origin, radius, dir, nearest, 50.0f, mask)) {
+            out.hits.emplace_back(nearest.collider, nearest.distance);
+        }
+        out.hits.emplace_back(nullptr, -1.0f);
+        Physics::OverlapSphere(origin, Rand(1, 8), overlaps, mask);
+        for (Collider* c : overlaps) {
+            out.hits.emplace_back(c, 0.0f);
+        }
+        out.hits.emplace_back(nullptr, -2.0f);
+    }
+    return out;
+}
+
+// Each step files only the bodies again, where they moved to; queries must meet the same
+// colliders in the same order as after filing everything from scratch.
+TEST(PhysicsTest, MovingBodiesLeaveTheGridAsFilingFromScratchWould) {
+    Random::InitState(5);
+    std::vector<GameObject*> statics;
+    for (int i = 0; i < 150; ++i) {
+        GameObject* o = GameObject::Create("s" + std::to_string(i));
+        o->SetLayer(Random::Range(0, 3));
+        o->transform().SetPosition({Rand(-60, 60), Rand(0, 2), Rand(-60, 60)});
+        if (i % 2 == 0) {
+            o->AddComponent<BoxCollider>(Vector3{Rand(0.5f, 5), 2, Rand(0.5f, 20)});
+        } else {
+            o->AddComponent<SphereCollider>(Rand(0.3f, 2.0f));
+        }
+        statics.push_back(o);
+    }
+    std::vector<GameObject*> bodies;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* o = GameObject::Create("b" + std::to_string(i));
+        o->SetLayer(i % 4 == 0 ? 1 : LayerMask::kNpc);
+        o->transform().SetPosition({Rand(-60, 60), 0, Rand(-60, 60)});
+        auto* body = o->AddComponent<Rigidbody>();
+        body->isKinematic = true;
+        o->AddComponent<SphereCollider>(0.5f);
+        // A part on a child moves with the body; some bodies are large enough to span cells.
+        GameObject* part = GameObject::Create("part", o);
+        part->transform().SetLocalPosition({0, 1.5f, 0});
+        if (i % 10 == 0) {
+            part->AddComponent<BoxCollider>(Vector3{30, 1, 2});
+        } else {
+            part->AddComponent<SphereCollider>(0.3f);
+        }
+        bodies.push_back(o);
+    }
+    Physics::SyncTransforms();
+    for (int step = 1; step <= 60; ++step) {
+        SCOPED_TRACE(step);
+        for (GameObject* o : bodies) {
+            const Vector3 p = o->transform().position();
+            o->transform().SetPosition({std::clamp(p.x + Rand(-3, 3), -70.0f, 70.0f), 0,
+                                        std::clamp(p.z + Rand(-3, 3), -70.0f, 70.0f)});
+        }
+        if (step % 7 == 0) {  // a collider without a body changes layer
+            statics[static_cast<std::size_t>(step)]->SetLayer(LayerMask::kNpc);
+        }
+        if (step % 11 == 0) {  // a body leaves, another comes back
+            bodies[static_cast<std::size_t>(step % 40)]->SetActive(false);
+            bodies[static_cast<std::size_t>((step + 1) % 40)]->SetActive(true);
+        }
+        Physics::Simulate(0.02f);
+        if (step % 5 != 0) {
+            continue;
+        }
+        const QueryResults incremental = RunQueries(static_cast<std::uint32_t>(step));
+        Physics::SyncTransforms();
+        const QueryResults fromScratch = RunQueries(static_cast<std::uint32_t>(step));
+        ASSERT_EQ(incremental.hits.size(), fromScratch.hits.size());
+        EXPECT_TRUE(incremental == fromScratch);
+    }
+}
+
+// Records which colliders are inside its trigger, from the events alone.
+class TriggerBook : public Behaviour {
+public:
+    std::vector<Collider*> inside;
+    bool twice = false;
+    void OnTriggerEnter(Collider& other) override {
+        twice = twice || std::find(inside.begin(), inside.end(), &other) != inside.end();
+        inside.push_back(&other);
+    }
+    void OnTriggerExit(Collider& other) override { std::erase(inside, &other); }
+};
+
+// Few bodies are looked at one by one, many through the trigger's cells: both must report
+// exactly the bodies that touch each trigger.
+TEST(PhysicsTest, TriggerContactsMatchTestingEveryPairWithFewAndManyBodies) {
+    for (const int count : {10, 120}) {
+        SCOPED_TRACE(count);
+        platform::engine::Process::Reset();
+        Random::InitState(count);
+        std::vector<std::pair<Collider*, TriggerBook*>> triggers;
+        for (int i = 0; i < 6; ++i) {
+            GameObject* zone = GameObject::Create("zone");
+            zone->transform().SetPosition({Rand(-30, 30), 0, Rand(-30, 30)});
+            Collider* c = i % 2 == 0 ? static_cast<Collider*>(zone->AddComponent<BoxCollider>(
+                                           Vector3{Rand(2, 12), 4, Rand(2, 12)}, Vector3{}, true))
+                                     : zone->AddComponent<SphereCollider>(Rand(1, 6), Vector3{},
+                                                                         true);
+            triggers.emplace_back(c, zone->AddComponent<TriggerBook>());
+        }
+        std::vector<SphereCollider*> movers;
+        for (int i = 0; i < count; ++i) {
+            GameObject* o = GameObject::Create("m");
+            o->transform().SetPosition({Rand(-35, 35), 0, Rand(-35, 35)});
+            o->AddComponent<Rigidbody>()->isKinematic = true;
+            movers.push_back(o->AddComponent<SphereCollider>(0.5f));
+        }
+        for (int step = 0; step < 40; ++step) {
+            for (SphereCollider* m : movers) {
+                const Vector3 p = m->transform().position();
+                m->transform().SetPosition({p.x + Rand(-2, 2), 0, p.z + Rand(-2, 2)});
+            }
+            Physics::Simulate(0.02f);
+            for (auto& [trigger, book] : triggers) {
+                std::vector<Collider*> expected;
+                for (SphereCollider* m : movers) {
+                    if (trigger->OverlapsSphere(m->syncedCenter(), m->syncedRadius())) {
+                        expected.push_back(m);
+                    }
+                }
+                std::vector<Collider*> reported = book->inside;
+                std::sort(reported.begin(), reported.end());
+                std::sort(expected.begin(), expected.end());
+                ASSERT_EQ(reported, expected) << "step " << step;
+                EXPECT_FALSE(book->twice);
+            }
+        }
+    }
 }
 
 TEST(PhysicsTest, ConstraintsFreezeTheAxesTheyName) {
