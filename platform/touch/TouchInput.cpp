@@ -23,6 +23,7 @@ struct State {
     // Reused every frame, so a steady frame allocates nothing.
     std::vector<TouchControl*> snapshot;
     std::vector<int> present;
+    unsigned version = 0;
 };
 
 bool Contains(const std::vector<int>& fingers, int finger) {
@@ -39,6 +40,7 @@ const bool kResetRegistered = [] {
         GetState().controls.clear();
         GetState().lastFrame = -1;
         GetState().seenFingers.clear();
+        ++GetState().version;
     });
     return true;
 }();
@@ -102,6 +104,10 @@ TouchControl* TouchInput::FindControl(std::string_view name) {
 
 const std::vector<TouchControl*>& TouchInput::Controls() {
     return GetState().controls;
+}
+
+unsigned TouchInput::controlsVersion() {
+    return GetState().version;
 }
 
 void TouchInput::Refresh() {
@@ -172,12 +178,17 @@ void TouchInput::Register(TouchControl* control) {
     auto& controls = GetState().controls;
     if (std::find(controls.begin(), controls.end(), control) == controls.end()) {
         controls.push_back(control);
+        ++GetState().version;
     }
 }
 
 void TouchInput::Unregister(TouchControl* control) {
     auto& controls = GetState().controls;
-    controls.erase(std::remove(controls.begin(), controls.end(), control), controls.end());
+    const auto gone = std::remove(controls.begin(), controls.end(), control);
+    if (gone != controls.end()) {
+        controls.erase(gone, controls.end());
+        ++GetState().version;
+    }
 }
 
 }  // namespace platform::touch

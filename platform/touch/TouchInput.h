@@ -34,6 +34,8 @@ public:
 
     // Enabled controls in enabling order.
     static const std::vector<TouchControl*>& Controls();
+    // Changes whenever a control is enabled or disabled, and at a process reset.
+    static unsigned controlsVersion();
 
     // Brings the controls up to date with this frame's touches; reads call it themselves.
     static void Refresh();

@@ -145,14 +145,14 @@ void InputControl::Update() {
     lookX = look.x * factor;
     lookY = look.y * factor;
 
-    fireHold = TouchInput::GetButton("Fire") || TouchInput::GetButton("FireLeft") || autoShoot;
-    zoomHold = TouchInput::GetButton("Zoom");
-    firePress = TouchInput::GetButtonDown("Fire");
-    fireUp = TouchInput::GetButtonUp("Fire");
-    zoomPress = TouchInput::GetButtonDown("Zoom");
-    reloadPress = TouchInput::GetButtonDown("Reload");
-    jumpHold = TouchInput::GetButton("Jump");
-    jumpPress = TouchInput::GetButtonDown("Jump");
+    fireHold = fire_.held() || fireLeft_.held() || autoShoot;
+    zoomHold = zoom_.held();
+    firePress = fire_.down();
+    fireUp = fire_.up();
+    zoomPress = zoom_.down();
+    reloadPress = reload_.down();
+    jumpHold = jump_.held();
+    jumpPress = jump_.down();
 
     platform::fpskit::InputRecord& record = player->input;
     // The kit clears its grenade request once the throw has started.

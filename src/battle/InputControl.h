@@ -2,6 +2,7 @@
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Vector2.h"
+#include "platform/touch/NamedButton.h"
 
 namespace platform::fpskit {
 class FPSPlayer;
@@ -75,4 +76,10 @@ private:
     void FindControls();
     bool listening_ = false;
     bool grenadeSent_ = false;
+    // The named touch buttons read every frame, each looked up once.
+    platform::touch::NamedButton fire_{"Fire"};
+    platform::touch::NamedButton fireLeft_{"FireLeft"};
+    platform::touch::NamedButton zoom_{"Zoom"};
+    platform::touch::NamedButton reload_{"Reload"};
+    platform::touch::NamedButton jump_{"Jump"};
 };

@@ -9,6 +9,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/touch/Joystick.h"
+#include "platform/touch/NamedButton.h"
 #include "platform/touch/TouchButton.h"
 #include "platform/touch/TouchPad.h"
 
@@ -194,3 +195,53 @@ TEST_F(TouchInputTest, TwoFingersDriveTwoControlsAtOnce) {
 }
 
 }  // namespace
+
+// A name looked up once must keep reading as the lookup by name does while buttons of that
+// name are added, disabled, renamed and destroyed.
+TEST_F(TouchInputTest, NamedButtonReadsAsTheLookupByNameThroughControlChanges) {
+    platform::touch::NamedButton named("Fire");
+    const auto agree = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(named.held(), TouchInput::GetButton("Fire"));
+        EXPECT_EQ(named.down(), TouchInput::GetButtonDown("Fire"));
+        EXPECT_EQ(named.up(), TouchInput::GetButtonUp("Fire"));
+    };
+    Input::BeginTouch(1, {1150, 150});
+    FrameLoop::Step();
+    EXPECT_TRUE(named.held());
+    EXPECT_TRUE(named.down());
+    agree("pressed");
+
+    // A second button of the name, elsewhere, counts too.
+    GameObject* other = GameObject::Create("Other");
+    auto* second = other->AddComponent<TouchButton>(TouchRect{0, 600, 100, 100});
+    Input::EndTouch(1);
+    Input::BeginTouch(2, {50, 650});
+    FrameLoop::Step();
+    EXPECT_FALSE(named.held()) << "the second button is not named Fire yet";
+    agree("other name");
+    other->SetName("Fire");
+    Input::EndTouch(2);
+    FrameLoop::Step();
+    Input::BeginTouch(3, {50, 650});
+    FrameLoop::Step();
+    EXPECT_TRUE(named.held());
+    agree("renamed");
+
+    fire->SetEnabled(false);
+    second->SetEnabled(false);
+    FrameLoop::Step();
+    EXPECT_FALSE(named.held());
+    agree("disabled");
+    second->SetEnabled(true);
+    Input::EndTouch(3);
+    FrameLoop::Step();
+    Input::BeginTouch(4, {50, 650});
+    FrameLoop::Step();
+    EXPECT_TRUE(named.held());
+    agree("enabled again");
+    platform::engine::Behaviour::Destroy(other);
+    FrameLoop::Step();
+    EXPECT_FALSE(named.held());
+    agree("destroyed");
+}
