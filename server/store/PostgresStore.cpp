@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <unordered_map>
 
 #include <pqxx/pqxx>
@@ -86,6 +87,9 @@ INSERT INTO counters (name, value) SELECT 'reached', COALESCE(MAX(reached), 0) F
     ON CONFLICT (name) DO NOTHING;
 )sql",
 }};
+
+// How stale the Redis boards may be for a write whose process died before telling Redis.
+constexpr auto kRanksLookInterval = std::chrono::milliseconds(200);
 
 // The identity of the service's schema, as SQLite's application id is for the file.
 constexpr const char* kApplication = "waveshot-service";
@@ -596,8 +600,16 @@ RedisRanks& PostgresStore::Ranks(pqxx::connection& c, const std::string& statist
         return *ranks_;
     }
     polled_ = true;
+    const bool built = ranks_->Built(statistic).has_value();
+    // Every process tells Redis its own writes; the look at PostgreSQL only catches those of
+    // a process that died in between, so it need not cost every request three round trips.
+    const auto now = std::chrono::steady_clock::now();
+    if (built && now - lastRanksLook_ < kRanksLookInterval) {
+        return *ranks_;
+    }
+    lastRanksLook_ = now;
     pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> work(c);
-    if (!ranks_->Built(statistic)) {
+    if (!built) {
         const std::int64_t newest = work.exec_prepared1("reached_newest")[0].as<std::int64_t>();
         const auto rows = work.exec_prepared("board_all", statistic);
         const bool rebuilt =

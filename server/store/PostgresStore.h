@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,8 +26,8 @@ namespace server {
 //
 // With a Redis address the boards' order lives in Redis instead (RedisRanks), shared by every
 // process: rebuilt from PostgreSQL when Redis lacks it, written after each commit, and topped
-// up on each board request with the rows reached since the last look (so a write whose
-// process died before telling Redis still arrives).
+// up at most every 200 ms with the rows reached since the last look (so a write whose process
+// died before telling Redis still arrives).
 //
 // A lost connection fails the call (DatabaseError) and is opened again on the next one, so
 // the service recovers from a database or Redis restart without being restarted itself.
@@ -94,6 +95,7 @@ private:
     std::map<std::string, std::unique_ptr<LeaderboardIndex>> boards_;
     std::int64_t seenReached_ = 0;
     std::unique_ptr<RedisRanks> ranks_;
+    std::chrono::steady_clock::time_point lastRanksLook_{};
     // Inside a request's ReadScope, and whether the boards have looked for commits in it.
     bool scoped_ = false;
     bool polled_ = false;
