@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "server/BackendService.h"
+#include "server/store/RedisRanks.h"
 
 namespace {
 
@@ -69,12 +70,25 @@ struct Population {
 };
 
 // The engines measured: 0 the embedded SQLite store, 1 PostgreSQL (WAVESHOT_BENCH_POSTGRES,
-// for example the WAVESHOT_TEST_POSTGRES that scripts/service-stores prints).
-constexpr const char* kEngines[] = {"sqlite", "postgresql"};
+// for example the WAVESHOT_TEST_POSTGRES that scripts/service-stores prints), 2 PostgreSQL with
+// the boards in Redis (and WAVESHOT_BENCH_REDIS).
+constexpr const char* kEngines[] = {"sqlite", "postgresql", "postgresql+redis"};
 
 std::string PostgresUrl() {
     const char* url = std::getenv("WAVESHOT_BENCH_POSTGRES");
     return url != nullptr ? url : "";
+}
+
+std::string RedisUrl() {
+    const char* url = std::getenv("WAVESHOT_BENCH_REDIS");
+    return url != nullptr ? url : "";
+}
+
+// Bytes Redis holds for a board, by population: its used memory after the service built the
+// board less before.
+std::map<int, double>& RedisBytes() {
+    static std::map<int, double> bytes;
+    return bytes;
 }
 
 // Times of the start, by population: opening the service until its boards are in memory,
@@ -192,7 +206,8 @@ Population& Populated(int players, int engine) {
         location = (population.dir / "service.db").string();
         SeedSqlite(population, location, players);
     } else {
-        population.schema = "bench_" + std::to_string(::getpid()) + "_" + std::to_string(players);
+        population.schema = "bench_" + std::to_string(::getpid()) + "_" + std::to_string(players) +
+                            "_" + std::to_string(engine);
         const std::string url = PostgresUrl();
         location = url + (url.find('?') == std::string::npos ? "?" : "&") +
                    "options=-csearch_path%3D" + population.schema;
@@ -201,6 +216,16 @@ Population& Populated(int players, int engine) {
     server::ServiceOptions options;
     options.nowMillis = [] { return 1'767'258'000'000LL; };
     options.requestsPerMinute = 1 << 30;
+    std::unique_ptr<server::RedisRanks> redis;
+    std::size_t redisBefore = 0;
+    if (engine == 2) {
+        options.ranks = RedisUrl();
+        pqxx::nontransaction work(*population.direct);
+        redis = std::make_unique<server::RedisRanks>(
+            RedisUrl(), work.exec("SELECT current_database() || '.' || current_schema()")[0][0]
+                            .as<std::string>());
+        redisBefore = redis->UsedMemory();
+    }
     const auto opened = Clock::now();
     population.service = std::make_unique<server::BackendService>(location, options);
     const std::string ticket =
@@ -214,6 +239,10 @@ Population& Populated(int players, int engine) {
         std::chrono::duration<double, std::micro>(Clock::now() - asked).count();
     while (!population.service->BoardsLoaded()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (redis) {
+        RedisBytes()[players] =
+            static_cast<double>(redis->UsedMemory()) - static_cast<double>(redisBefore);
     }
     Starts()[name][players].loadedMs =
         std::chrono::duration<double, std::milli>(Clock::now() - opened).count();
@@ -244,8 +273,8 @@ void Measure(benchmark::State& state, const char* name, Body body) {
     using Clock = std::chrono::steady_clock;
     const int players = static_cast<int>(state.range(0));
     const int engine = static_cast<int>(state.range(1));
-    if (engine == 1 && PostgresUrl().empty()) {
-        state.SkipWithError("WAVESHOT_BENCH_POSTGRES is not set");
+    if ((engine >= 1 && PostgresUrl().empty()) || (engine == 2 && RedisUrl().empty())) {
+        state.SkipWithError("WAVESHOT_BENCH_POSTGRES (or WAVESHOT_BENCH_REDIS) is not set");
         for (auto _ : state) {
         }
         return;
@@ -380,6 +409,15 @@ void BM_Summary(benchmark::State& state) {
             std::printf(" %24.0f", Starts()[engine][players].duringLoadUs);
         }
         std::printf("\n");
+        if (std::string(engine) == "postgresql+redis") {
+            std::printf("%-18s", "redis B/player");
+            for (int players : kPopulations) {
+                std::printf(" %24.1f", RedisBytes()[players] / players);
+            }
+            const double perPlayer = RedisBytes()[1'000'000] / 1e6;
+            std::printf("\n%-18s %24.0f MiB for 5,000,000 players (one board)\n", "redis estimate",
+                        perPlayer * 5e6 / (1024.0 * 1024.0));
+        }
         for (const char* name : kRequests) {
             const std::string prefix = std::string(engine) + "_" + name;
             for (int players : kPopulations) {
@@ -416,6 +454,9 @@ WAVESHOT_BACKEND_BENCHES(1'000'000, 0);
 WAVESHOT_BACKEND_BENCHES(10'000, 1);
 WAVESHOT_BACKEND_BENCHES(100'000, 1);
 WAVESHOT_BACKEND_BENCHES(1'000'000, 1);
+WAVESHOT_BACKEND_BENCHES(10'000, 2);
+WAVESHOT_BACKEND_BENCHES(100'000, 2);
+WAVESHOT_BACKEND_BENCHES(1'000'000, 2);
 BENCHMARK(BM_Summary)->Iterations(1);
 
 BENCHMARK_MAIN();
