@@ -302,10 +302,32 @@ TEST_P(ServiceStoreTest, EverythingSurvivesReopeningAndTheSchemaIsCurrent) {
     EXPECT_EQ(reopened->GetUserPublisherData(login.sessionTicket, {}).value().data.size(), 1u);
 }
 
-TEST_P(ServiceStoreTest, BoardsLostFromTheRankStoreAreRebuiltWithTheSameOrder) {
-    if (GetParam() != "redis") {
-        GTEST_SKIP() << "only the Redis ranks can be lost apart from the data";
+INSTANTIATE_TEST_SUITE_P(Engines, ServiceStoreTest,
+                         testing::Values("sqlite", "postgresql", "redis"),
+                         [](const auto& info) { return info.param; });
+
+// [SECTION] Boards in Redis only
+
+class RedisRanksTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (PostgresUrl().empty() || RedisUrl().empty()) {
+            GTEST_SKIP() << "WAVESHOT_TEST_POSTGRES or WAVESHOT_TEST_REDIS is not set "
+                            "(scripts/service-stores up)";
+        }
+        location_ = std::make_unique<StoreLocation>("pg");
     }
+    std::unique_ptr<BackendService> Open() {
+        auto options = Deterministic(&now_);
+        options.ranks = RedisUrl();
+        return std::make_unique<BackendService>(location_->location(), options);
+    }
+
+    long long now_ = 1'700'000'000'000;
+    std::unique_ptr<StoreLocation> location_;
+};
+
+TEST_F(RedisRanksTest, BoardsLostFromRedisAreRebuiltWithTheSameOrder) {
     auto service = Open();
     std::vector<std::string> tickets;
     for (int i = 0; i < 15; ++i) {
@@ -341,10 +363,6 @@ TEST_P(ServiceStoreTest, BoardsLostFromTheRankStoreAreRebuiltWithTheSameOrder) {
         EXPECT_EQ(after.leaderboard[i].playerId, expected[i - 1]) << i;
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Engines, ServiceStoreTest,
-                         testing::Values("sqlite", "postgresql", "redis"),
-                         [](const auto& info) { return info.param; });
 
 // [SECTION] PostgreSQL only
 
