@@ -21,7 +21,7 @@ namespace platform::uikit {
 namespace {
 
 constexpr char kMagic[4] = {'W', 'S', 'U', 'I'};
-constexpr std::uint16_t kVersion = 1;
+constexpr std::uint16_t kVersion = 2;
 
 // Far above anything a real package holds; they stop hostile counts before any allocation.
 constexpr std::uint32_t kMaxString = 64 * 1024;
@@ -270,6 +270,21 @@ private:
                 Fail("frame interval is not a positive number of seconds");
             }
             frames = item.frameCount;
+        }
+        const ItemData::NineSlice& grid = item.scale9;
+        if (grid.left < 0 || grid.top < 0 || grid.right < 0 || grid.bottom < 0) {
+            Fail("nine-slice borders are negative");
+        }
+        if (grid.IsSet()) {
+            if (item.type != ItemType::Image) {
+                Fail("only images are drawn nine-slice");
+            }
+            if (grid.left + grid.right >= item.width || grid.top + grid.bottom >= item.height) {
+                Fail("nine-slice borders " + std::to_string(grid.left) + "," +
+                     std::to_string(grid.top) + "," + std::to_string(grid.right) + "," +
+                     std::to_string(grid.bottom) + " leave no middle in " +
+                     std::to_string(item.width) + " x " + std::to_string(item.height));
+            }
         }
         const long long right =
             static_cast<long long>(item.regionX) + static_cast<long long>(item.width) * frames;
@@ -605,6 +620,10 @@ void WriteItem(Writer& w, const ItemData& item) {
     w.Str(item.atlas);
     w.I32(item.regionX);
     w.I32(item.regionY);
+    w.I32(item.scale9.left);
+    w.I32(item.scale9.top);
+    w.I32(item.scale9.right);
+    w.I32(item.scale9.bottom);
     w.I32(item.frameCount);
     w.F32(item.interval);
     w.U8(static_cast<std::uint8_t>(item.extension));
@@ -827,6 +846,10 @@ ItemData ReadItem(Reader& r) {
     item.atlas = r.Str("atlas");
     item.regionX = r.I32("region x");
     item.regionY = r.I32("region y");
+    item.scale9.left = r.I32("nine-slice left");
+    item.scale9.top = r.I32("nine-slice top");
+    item.scale9.right = r.I32("nine-slice right");
+    item.scale9.bottom = r.I32("nine-slice bottom");
     item.frameCount = r.I32("frame count");
     item.interval = r.F32("frame interval");
     item.extension = r.Enum("component kind", ElementKind::Group);

@@ -195,6 +195,19 @@ struct ItemData {
     int regionX = 0;
     int regionY = 0;
 
+    // Image items drawn nine-slice: the widths of the fixed borders, in pixels of the region
+    // (left, top, right, bottom). The middle stretches, the corners keep their size; all zero
+    // draws the picture simply scaled.
+    struct NineSlice {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        bool IsSet() const { return left > 0 || top > 0 || right > 0 || bottom > 0; }
+        bool operator==(const NineSlice&) const = default;
+    };
+    NineSlice scale9;
+
     // MovieClip items.
     int frameCount = 0;
     // Seconds per frame.

@@ -55,6 +55,7 @@ PackageData FullPackage() {
     image.height = 32;
     image.regionX = 4;
     image.regionY = 8;
+    image.scale9 = {6, 5, 7, 4};
     package.items.push_back(image);
 
     ItemData clip;
@@ -282,6 +283,12 @@ TEST(PackageData, InconsistentReferencesAreRefused) {
          "which is not an image"},
         {"region outside the atlas", [](PackageData& p) { p.items[1].regionX = 250; },
          "region lies outside atlas"},
+        {"nine-slice without a middle", [](PackageData& p) { p.items[1].scale9.right = 26; },
+         "leave no middle in 32 x 32"},
+        {"negative nine-slice", [](PackageData& p) { p.items[1].scale9 = {0, -2, 0, 0}; },
+         "nine-slice borders are negative"},
+        {"nine-slice movie clip", [](PackageData& p) { p.items[2].scale9.left = 2; },
+         "only images are drawn nine-slice"},
         {"duplicate item id", [](PackageData& p) { p.items[2].id = "img1"; },
          "duplicate item id \"img1\""},
         {"unsafe atlas file", [](PackageData& p) { p.items[0].file = "../../etc/passwd.png"; },

@@ -159,6 +159,18 @@ TEST(UiCompiler, BadSourcesNameFileLineAndReason) {
         {"Sample/Main.xml", "name=\"t0\"", "name=\"c1\"",
          "Sample/Main.xml:4: field \"m_c1\" is bound twice"},
         {"Sample/Btn_Ok.xml", "<text at", "<label at", "Sample/Btn_Ok.xml:4: unknown part <label>"},
+        {"Sample/package.xml", "<atlas id=\"atlas0\"/>",
+         "<atlas id=\"atlas0\"/>\n<image name=\"Bg\" size=\"100,40\" scale9=\"10,10,10\"/>",
+         "Sample/package.xml:4: scale9 \"10,10,10\" is not \"left,top,right,bottom\""},
+        {"Sample/package.xml", "<atlas id=\"atlas0\"/>",
+         "<atlas id=\"atlas0\"/>\n<image name=\"Bg\" size=\"100,40\" scale9=\"50,4,50,4\"/>",
+         "Sample/package.xml:4: scale9 borders 50,4,50,4 leave no middle in 100 x 40"},
+        {"Sample/package.xml", "<atlas id=\"atlas0\"/>",
+         "<atlas id=\"atlas0\"/>\n<image name=\"Bg\" size=\"100,40\" scale9=\"4,-1,4,4\"/>",
+         "Sample/package.xml:4: scale9 borders cannot be negative"},
+        {"Sample/package.xml", "<atlas id=\"atlas0\"/>",
+         "<atlas id=\"atlas0\"/>\n<movieclip name=\"Glow\" size=\"10,10\" scale9=\"1,1,1,1\"/>",
+         "Sample/package.xml:4: scale9 belongs to an <image>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + (": " + c.to));

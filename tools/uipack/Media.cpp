@@ -3,7 +3,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
+
+#include "tools/art/ArtError.h"
+#include "tools/art/PngEncoder.h"
+#include "tools/art/SvgRasterizer.h"
 
 namespace tools::uipack {
 
@@ -241,6 +246,29 @@ std::string EncodeAtlasPng(const AtlasOutput& atlas) {
     Chunk(png, "IDAT", packed);
     Chunk(png, "IEND", "");
     return png;
+}
+
+std::string DrawAtlasPng(const AtlasOutput& atlas, const std::string& package,
+                         const std::string& art, const art::SvgSource::Library& library) {
+    art::Picture sheet(atlas.width, atlas.height);
+    sheet.Fill(0);
+    for (const AtlasRegion& region : atlas.regions) {
+        const std::filesystem::path file =
+            std::filesystem::path(art) / package / (region.item + ".svg");
+        if (!std::filesystem::is_regular_file(file)) {
+            throw ContentError(region.file, region.line,
+                               "\"" + region.item + "\" has no picture source " + file.string());
+        }
+        try {
+            const art::SvgSource source = art::SvgSource::Read(file.string(), library);
+            source.CheckFits(region.width, region.height);
+            sheet.Blit(art::SvgRasterizer::Render(source, region.width, region.height), region.x,
+                       region.y);
+        } catch (const art::ArtError& error) {
+            throw ContentError(error.file(), error.line(), error.reason());
+        }
+    }
+    return art::PngEncoder::Encode(sheet);
 }
 
 std::string EncodeClickWav() {

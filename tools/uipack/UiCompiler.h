@@ -19,8 +19,13 @@ namespace tools::uipack {
 struct AtlasRegion {
     int x = 0;
     int y = 0;
+    // Of all frames side by side, for a movie clip.
     int width = 0;
     int height = 0;
+    // The image or movie clip drawn here, and where it was declared or first named.
+    std::string item;
+    std::string file;
+    int line = 0;
 };
 
 struct AtlasOutput {
@@ -282,7 +287,8 @@ private:
                 }
                 item.regionX = x + 1;
                 item.regionY = y + 1;
-                atlas.regions.push_back({item.regionX, item.regionY, w, item.height});
+                atlas.regions.push_back({item.regionX, item.regionY, w, item.height, item.name,
+                                         origins_[i].file, origins_[i].line});
                 x += w + 2;
                 shelf = std::max(shelf, item.height);
             }

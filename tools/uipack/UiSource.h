@@ -260,7 +260,7 @@ inline void ReadResource(const XmlFile& file, const pugi::xml_node& node, Packag
         data.name = file.Required(node, "name");
         data.file = node.attribute("file") ? node.attribute("file").value() : data.id + ".wav";
     } else if (tag == "image" || tag == "movieclip") {
-        file.CheckAttributes(node, {"id", "name", "size", "atlas", "frames", "interval"});
+        file.CheckAttributes(node, {"id", "name", "size", "atlas", "frames", "interval", "scale9"});
         data.type = tag == "image" ? ui::ItemType::Image : ui::ItemType::MovieClip;
         data.id = node.attribute("id").value();
         data.name = file.Required(node, "name");
@@ -273,6 +273,33 @@ inline void ReadResource(const XmlFile& file, const pugi::xml_node& node, Packag
             data.interval = file.Float(node, "interval", 1.0f / 12.0f);
         } else if (node.attribute("frames") || node.attribute("interval")) {
             file.Fail(node, "frames and interval belong to a <movieclip>");
+        }
+        if (const pugi::xml_attribute grid = node.attribute("scale9")) {
+            if (tag != "image") {
+                file.Fail(node, "scale9 belongs to an <image>");
+            }
+            const std::vector<std::string> borders = XmlFile::List(grid.value());
+            if (borders.size() != 4) {
+                file.Fail(node, "scale9 \"" + std::string(grid.value()) +
+                                    "\" is not \"left,top,right,bottom\"");
+            }
+            int values[4];
+            for (int i = 0; i < 4; ++i) {
+                values[i] =
+                    file.ParseInt(node, "scale9 border", borders[static_cast<std::size_t>(i)]);
+                if (values[i] < 0) {
+                    file.Fail(node, "scale9 borders cannot be negative");
+                }
+            }
+            data.scale9 = {values[0], values[1], values[2], values[3]};
+            if (!data.scale9.IsSet()) {
+                file.Fail(node, "scale9 \"0,0,0,0\" cuts nothing; leave it out");
+            }
+            if (values[0] + values[2] >= data.width || values[1] + values[3] >= data.height) {
+                file.Fail(node, "scale9 borders " + std::string(grid.value()) +
+                                    " leave no middle in " + std::to_string(data.width) + " x " +
+                                    std::to_string(data.height));
+            }
         }
     } else {
         file.Fail(node, "unknown resource <" + std::string(tag) +
