@@ -23,6 +23,7 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/json/BoundedJson.h"
 
 using platform::engine::Debug;
 using platform::engine::PlayerPrefs;
@@ -102,8 +103,8 @@ std::string CloudKey() {
 //
 // A downloaded record may have been written by any client, so it is taken only when every field
 // holds what this game itself writes:
-// - the text is at most kMaxRecordBytes and one JSON object without repeated keys (keys the
-//   game does not write are ignored);
+// - the text is at most kMaxRecordBytes and one JSON object, nested no deeper than the bounded
+//   reader takes, without repeated keys (keys the game does not write are ignored);
 // - "SavedDataVersion" 1 … INT_MAX; money, kills, headshots, grenades and kits 0 … INT_MAX;
 // - "PlayerMapLevel": comma-separated pieces; each whole-number piece is the level of the next
 //   map from map 1 (1 … GameConfig::eachMapLevelCount), a piece that is no whole number is
@@ -281,6 +282,11 @@ std::optional<nlohmann::json> ParseObject(const std::string& text, Refusal& refu
             }
             return true;
         };
+    if (platform::json::BoundedJson::FirstTooDeep(text)) {
+        refusal.reason = "the record nests deeper than " +
+                         std::to_string(platform::json::BoundedJson::kMaxDepth) + " levels";
+        return std::nullopt;
+    }
     auto document = nlohmann::json::parse(text, noRepeats, false);
     if (document.is_discarded()) {
         refusal.reason = "the record is not valid JSON";

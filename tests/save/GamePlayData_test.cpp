@@ -330,6 +330,9 @@ TEST_P(GamePlayDataTest, RecordTheGameCannotHaveWrittenIsRefusedAndTheDeviceUplo
     repeatedKey.insert(repeatedKey.size() - 1, ",\"PlayerMoney\":5");
     auto padded = Record(9);
     padded["Padding"] = std::string(20000, ' ');
+    // Within the size bound, but nested past what the bounded reader takes.
+    std::string deep = Record(9).dump();
+    deep.insert(deep.size() - 1, ",\"Extra\":" + std::string(8000, '[') + std::string(8000, ']'));
     struct Case {
         const char* what;
         std::string text;
@@ -374,6 +377,7 @@ TEST_P(GamePlayDataTest, RecordTheGameCannotHaveWrittenIsRefusedAndTheDeviceUplo
         {"weapon 8 MB", withField("Weapon", std::string(8 << 20, '1'))},
         {"repeated key", repeatedKey},
         {"record over the size bound", padded.dump()},
+        {"a member nested 8000 deep", deep},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
