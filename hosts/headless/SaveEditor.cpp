@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <istream>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -25,6 +26,7 @@
 #include "platform/engine/MemoryPreferenceStore.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/SqlitePreferenceStore.h"
+#include "platform/json/BoundedJson.h"
 
 namespace headless {
 
@@ -304,13 +306,17 @@ std::string SaveEditor::Export() const {
 void SaveEditor::Set(std::string_view key, std::string_view text, std::optional<ValueType> type) {
     CheckKey(key);
     OpenProfile open(profile_);
+    const auto current = open.store.Get(key);
     if (!type) {
-        const auto current = open.store.Get(key);
         if (!current) {
             throw SaveFileError("\"" + std::string(key) +
                                 "\" is not stored yet: say its type with --type int|float|string");
         }
         type = static_cast<ValueType>(current->index());
+    } else if (current && static_cast<ValueType>(current->index()) != *type) {
+        // The game reads each key as one type; a value of another would read as its default.
+        throw SaveFileError("\"" + std::string(key) + "\" is stored as " + TypeName(*current) +
+                            "; set keeps a key's type (delete the key first to store another)");
     }
     const PreferenceValue value = ParseValue(text, *type);
     RaiseVersionIfRecordChanges(open.store, key, value);
@@ -327,6 +333,29 @@ bool SaveEditor::Delete(std::string_view key) {
     return true;
 }
 
+std::string SaveEditor::ReadImport(std::istream& in) {
+    std::string document;
+    char chunk[64 * 1024];
+    // One byte past the limit tells a file at the limit from a larger one; reading stops there.
+    while (document.size() <= kMaxImportBytes) {
+        const std::size_t wanted = std::min(sizeof chunk, kMaxImportBytes + 1 - document.size());
+        in.read(chunk, static_cast<std::streamsize>(wanted));
+        const std::streamsize got = in.gcount();
+        if (got <= 0) {
+            break;
+        }
+        document.append(chunk, static_cast<std::size_t>(got));
+    }
+    if (in.bad()) {
+        throw SaveFileError("the file cannot be read");
+    }
+    if (document.size() > kMaxImportBytes) {
+        throw SaveFileError("the file has more than " + std::to_string(kMaxImportBytes) +
+                            " bytes, the most that is taken");
+    }
+    return document;
+}
+
 void SaveEditor::Import(std::string_view document) {
     auto entries = ParseExport(document);
     OpenProfile open(profile_);
@@ -340,11 +369,17 @@ std::vector<std::pair<std::string, PreferenceValue>> SaveEditor::ParseExport(
         throw SaveFileError("the file has " + std::to_string(document.size()) + " bytes; at most " +
                             std::to_string(kMaxImportBytes) + " are taken");
     }
+    // The parser would end the document at a NUL and never see what follows it.
+    if (const auto nul = document.find('\0'); nul != std::string_view::npos) {
+        throw SaveFileError("not JSON: a NUL byte at byte " + std::to_string(nul));
+    }
     Json root;
     try {
-        root = Json::parse(document.begin(), document.end(), DuplicateMemberCheck());
+        root = platform::json::BoundedJson::Parse<Json>(document, DuplicateMemberCheck());
     } catch (const Json::parse_error& error) {
         throw SaveFileError(std::string("not JSON: ") + error.what());
+    } catch (const platform::json::JsonDepthError& error) {
+        throw SaveFileError(std::string("not an export: ") + error.what());
     }
     if (!root.is_object() || root.value("format", "") != kExportFormat) {
         throw SaveFileError(std::string("not a preference export (its \"format\" must be \"") +

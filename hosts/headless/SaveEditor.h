@@ -49,6 +49,9 @@ public:
     // first: a malformed one throws SaveFileError and the store is left as it was.
     void Import(std::string_view document);
 
+    // An import document from a file or standard input, read no further than kMaxImportBytes
+    // and one byte: a larger input (a device file that never ends) throws SaveFileError.
+    static std::string ReadImport(std::istream& in);
     // The entries an export document holds, checked. Throws SaveFileError naming the fault.
     static std::vector<std::pair<std::string, platform::engine::PreferenceValue>> ParseExport(
         std::string_view document);

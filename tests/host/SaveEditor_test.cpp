@@ -1,6 +1,9 @@
 #include "hosts/headless/SaveEditor.h"
 
+#include <istream>
 #include <sstream>
+#include <streambuf>
+#include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -79,6 +82,10 @@ TEST_F(SaveEditorTest, SetKeepsOrNamesTheTypeAndRefusesValuesThatDoNotParse) {
         {"Sensivity", "1e39", std::nullopt, "is not a finite float"},
         {"Missing", "1", std::nullopt, "say its type with --type"},
         {"", "1", SaveEditor::ValueType::Int, "may not be empty"},
+        // A stored key keeps its type: the game would read a value of another as its default.
+        {"PlayerMoney", "1.5", SaveEditor::ValueType::Float, "set keeps a key's type"},
+        {"PlayerMoney", "42", SaveEditor::ValueType::String, "is stored as int"},
+        {"Sensivity", "1", SaveEditor::ValueType::Int, "is stored as float"},
     };
     for (const Case& c : refused) {
         try {
@@ -88,10 +95,11 @@ TEST_F(SaveEditorTest, SetKeepsOrNamesTheTypeAndRefusesValuesThatDoNotParse) {
             EXPECT_THAT(error.what(), HasSubstr(c.message)) << c.key << "=" << c.text;
         }
     }
+    editor.Set("Sensivity", "0.5", SaveEditor::ValueType::Float);  // the type it has
     SqlitePreferenceStore after(profile.path());
     EXPECT_EQ(after.GetInt("PlayerMoney"), 42);
     EXPECT_EQ(after.GetFloat("NewFloat"), 1e-05f);
-    EXPECT_EQ(after.GetFloat("Sensivity"), 0.25f);
+    EXPECT_EQ(after.GetFloat("Sensivity"), 0.5f);
     EXPECT_FALSE(after.HasKey("Missing"));
 }
 
@@ -179,6 +187,13 @@ TEST_F(SaveEditorTest, AMalformedImportIsRefusedAndChangesNothing) {
          "appears twice"},
         {doc(R"({"key":"a","key":"b","type":"int","value":1})"), "appears twice in one object"},
         {std::string(SaveEditor::kMaxImportBytes + 1, ' '), "at most"},
+        // A valid document the parser would stop reading at the NUL.
+        {std::string(R"({"format":"waveshot-prefs","version":1,"entries":[]})") +
+             std::string(1, '\0') + "junk",
+         "NUL byte at byte 52"},
+        {doc(R"({"key":"a","type":"string","value":)" + std::string(200'000, '[') +
+             std::string(200'000, ']') + "}"),
+         "nested deeper than 64 levels"},
     };
     for (const auto& [text, message] : refused) {
         try {
@@ -189,6 +204,37 @@ TEST_F(SaveEditorTest, AMalformedImportIsRefusedAndChangesNothing) {
         }
     }
     EXPECT_EQ(editor.Export(), before);
+}
+
+// Hands out zeros without end and counts them, like a device file.
+class EndlessZeros : public std::streambuf {
+public:
+    std::size_t served = 0;
+
+protected:
+    int_type underflow() override {
+        setg(block_, block_, block_ + sizeof block_);
+        served += sizeof block_;
+        return 0;
+    }
+
+private:
+    char block_[4096] = {};
+};
+
+TEST_F(SaveEditorTest, AnImportIsReadNoFurtherThanItsLimit) {
+    EndlessZeros zeros;
+    std::istream endless(&zeros);
+    try {
+        (void)SaveEditor::ReadImport(endless);
+        ADD_FAILURE() << "an endless input was taken";
+    } catch (const SaveFileError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("more than 16777216 bytes"));
+    }
+    EXPECT_LE(zeros.served, SaveEditor::kMaxImportBytes + 2 * 4096) << "read past the limit";
+
+    std::istringstream atLimit(std::string(SaveEditor::kMaxImportBytes, ' '));
+    EXPECT_EQ(SaveEditor::ReadImport(atLimit).size(), SaveEditor::kMaxImportBytes);
 }
 
 TEST_F(SaveEditorTest, RefusesAMissingProfileAndOneInUse) {
