@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include "config/DictManager.h"
+#include "config/HeadIconInfo.h"
 #include "save/GamePlayData.h"
 #include "save/WeaponManager.h"
 #include "tests/save/FakePlayerDataBackend.h"
@@ -367,20 +370,24 @@ TEST_P(ArchiveDataTest, HeadIconIsPickedWhileUnchosenAndKeptAbove49999) {
 
 TEST_P(ArchiveDataTest, HeadIconPickFollowsTheSeededGenerator) {
     savetest::InstallPlayerDataTables();
-    std::vector<int> first;
-    for (int run = 0; run < 2; ++run) {
-        std::vector<int> picks;
-        platform::engine::Random::InitState(7);
-        for (int i = 0; i < 6; ++i) {
-            PlayerPrefs::DeleteKey("SelfHeadIndex");
-            picks.push_back(archive.GetPlayCurrentHeadIcon());
-        }
-        if (run == 0) {
-            first = picks;
-        } else {
-            EXPECT_EQ(picks, first);
-        }
+    const auto icons = DictManager::GetList<config::headicon::HeadIconInfo>();
+    ASSERT_NE(icons, nullptr);
+    // The rows the seeded generator names, one draw over the table per pick.
+    platform::engine::Random::InitState(7);
+    std::vector<int> expected;
+    for (int i = 0; i < 12; ++i) {
+        expected.push_back(icons->ReadAt(platform::engine::Random::Range(0, icons->Count()))->id);
     }
+    ASSERT_GT(std::set<int>(expected.begin(), expected.end()).size(), 1u)
+        << "a sequence that names one row could not tell a pick of row 0 from the generator's";
+
+    platform::engine::Random::InitState(7);
+    std::vector<int> picks;
+    for (int i = 0; i < 12; ++i) {
+        PlayerPrefs::DeleteKey("SelfHeadIndex");
+        picks.push_back(archive.GetPlayCurrentHeadIcon());
+    }
+    EXPECT_EQ(picks, expected);
 }
 
 TEST_P(ArchiveDataTest, HeadIconWithAnEmptyTableKeepsTheStoredId) {
