@@ -17,7 +17,7 @@ class Element;
 // part's position, alpha, scale or visibility moving from a start to an end value within the
 // timeline). It is advanced by frame time (see Ticker); the completion callback runs in the
 // frame the end is reached, never inside Play itself.
-class Transition : private Ticker::Client {
+class Transition final : private Ticker::Client {
 public:
     using Callback = engine::Delegate<void()>;
 

@@ -217,7 +217,7 @@ TEST(UiContent, ControllersHaveThePagesTheScreensUse) {
         const PackageData loaded = Load(package);
         const ItemData& owner = Item(loaded, item);
         const auto it = std::find_if(owner.parts.begin(), owner.parts.end(),
-                                     [&](const auto& p) { return p.name == list; });
+                                     [name = list](const auto& p) { return p.name == name; });
         ASSERT_NE(it, owner.parts.end()) << list;
         EXPECT_EQ(it->kind, ElementKind::List);
         EXPECT_FALSE(it->defaultItem.empty()) << package << "/" << item << "." << list;
