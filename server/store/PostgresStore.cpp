@@ -338,6 +338,7 @@ void PostgresStore::Prepare(pqxx::connection& c) {
 
 std::unique_ptr<ServiceStore::ReadScope> PostgresStore::Read() {
     polled_ = false;
+    sizeSeen_.reset();
     return std::make_unique<PollOnceScope>(scoped_);
 }
 
@@ -661,8 +662,15 @@ std::vector<BoardPlace> PostgresStore::BoardSlice(const std::string& statistic, 
 std::optional<BoardPlace> PostgresStore::BoardPlaceOf(const std::string& statistic,
                                                       std::int64_t player) {
     if (ranks_) {
-        return Run(
-            [&](pqxx::connection& c) { return Ranks(c, statistic).Find(statistic, player); });
+        return Run([&](pqxx::connection& c) {
+            std::size_t size = 0;
+            auto place = Ranks(c, statistic).Find(statistic, player, &size);
+            // The around-player answer asks for the size next: it comes with this look.
+            if (scoped_) {
+                sizeSeen_ = std::make_pair(statistic, size);
+            }
+            return place;
+        });
     }
     return Run([&](pqxx::connection& c) -> std::optional<BoardPlace> {
         const LeaderboardIndex& board = Board(c, statistic);
@@ -676,6 +684,9 @@ std::optional<BoardPlace> PostgresStore::BoardPlaceOf(const std::string& statist
 
 std::size_t PostgresStore::BoardSize(const std::string& statistic) {
     if (ranks_) {
+        if (scoped_ && sizeSeen_ && sizeSeen_->first == statistic) {
+            return sizeSeen_->second;
+        }
         return Run([&](pqxx::connection& c) { return Ranks(c, statistic).Size(statistic); });
     }
     return Run([&](pqxx::connection& c) { return Board(c, statistic).Size(); });

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ private:
     // Inside a request's ReadScope, and whether the boards have looked for commits in it.
     bool scoped_ = false;
     bool polled_ = false;
+    // A board's size read in the current ReadScope along with a place.
+    std::optional<std::pair<std::string, std::size_t>> sizeSeen_;
 };
 
 }  // namespace server

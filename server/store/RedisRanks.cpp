@@ -32,6 +32,21 @@ redis.call('HSET', KEYS[2], ARGV[3], ARGV[2])
 return 1
 )lua";
 
+// A player's place and the board's size in one round trip.
+constexpr const char* kPlaceScript = R"lua(
+local size = redis.call('ZCARD', KEYS[1])
+local member = redis.call('HGET', KEYS[2], ARGV[1])
+if not member then
+  return {size}
+end
+local rank = redis.call('ZRANK', KEYS[1], member)
+local score = redis.call('ZSCORE', KEYS[1], member)
+if not rank then
+  return {size}
+end
+return {size, rank, score, member}
+)lua";
+
 struct ReplyFree {
     void operator()(redisReply* reply) const { freeReplyObject(reply); }
 };
@@ -277,18 +292,21 @@ std::vector<BoardPlace> RedisRanks::Slice(const std::string& statistic, std::siz
     return places;
 }
 
-std::optional<BoardPlace> RedisRanks::Find(const std::string& statistic, std::int64_t player) {
-    Reply member(Command({"HGET", MembersKey(statistic), std::to_string(player)}));
-    if (member->type != REDIS_REPLY_STRING) {
+std::optional<BoardPlace> RedisRanks::Find(const std::string& statistic, std::int64_t player,
+                                           std::size_t* size) {
+    Reply reply(Command({"EVAL", kPlaceScript, "2", BoardKey(statistic), MembersKey(statistic),
+                         std::to_string(player)}));
+    if (reply->type != REDIS_REPLY_ARRAY || reply->elements < 1) {
+        throw DatabaseError("Redis answered a board place in an unknown form");
+    }
+    if (size != nullptr) {
+        *size = static_cast<std::size_t>(reply->element[0]->integer);
+    }
+    if (reply->elements < 4) {
         return std::nullopt;
     }
-    const std::string text = Text(member.get());
-    Reply rank(Command({"ZRANK", BoardKey(statistic), text}));
-    Reply score(Command({"ZSCORE", BoardKey(statistic), text}));
-    if (rank->type != REDIS_REPLY_INTEGER || score->type != REDIS_REPLY_STRING) {
-        return std::nullopt;
-    }
-    return BoardPlace{static_cast<std::size_t>(rank->integer), KeyFrom(text, Text(score.get()))};
+    return BoardPlace{static_cast<std::size_t>(reply->element[1]->integer),
+                      KeyFrom(Text(reply->element[3]), Text(reply->element[2]))};
 }
 
 std::size_t RedisRanks::Size(const std::string& statistic) {

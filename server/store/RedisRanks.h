@@ -54,7 +54,9 @@ public:
 
     std::vector<BoardPlace> Slice(const std::string& statistic, std::size_t start,
                                   std::size_t count);
-    std::optional<BoardPlace> Find(const std::string& statistic, std::int64_t player);
+    // The player's place; `size`, when given, receives the board's size from the same look.
+    std::optional<BoardPlace> Find(const std::string& statistic, std::int64_t player,
+                                   std::size_t* size = nullptr);
     std::size_t Size(const std::string& statistic);
     // Bytes Redis uses in all (INFO memory's used_memory).
     std::size_t UsedMemory();
