@@ -332,19 +332,21 @@ void GlesRenderer::Submit() {
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     const std::size_t vertexBytes = vertices.size() * sizeof(DrawList::Vertex);
-    if (vertexBytes > vertexCapacity_) {
-        vertexCapacity_ = std::max(vertexBytes, vertexCapacity_ * 2);
+    // Fresh storage each frame (orphaning), so the driver never waits for the last frame's
+    // draws to finish reading the buffer.
+    vertexCapacity_ = std::max(vertexBytes, vertexCapacity_);
+    if (vertexCapacity_ > 0) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr,
-                     GL_DYNAMIC_DRAW);
+                     GL_STREAM_DRAW);
     }
     if (vertexBytes > 0) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes), vertices.data());
     }
     const std::size_t indexBytes = indices.size() * sizeof(std::uint32_t);
-    if (indexBytes > indexCapacity_) {
-        indexCapacity_ = std::max(indexBytes, indexCapacity_ * 2);
+    indexCapacity_ = std::max(indexBytes, indexCapacity_);
+    if (indexCapacity_ > 0) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCapacity_), nullptr,
-                     GL_DYNAMIC_DRAW);
+                     GL_STREAM_DRAW);
     }
     if (indexBytes > 0) {
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes),

@@ -27,15 +27,15 @@ bool SameFamily(std::string_view a, std::string_view b) {
 
 // The file fontconfig has for `family`, only when the match really is that family (fontconfig
 // otherwise answers with its nearest font, which may lack the script).
-std::optional<FontSet::FontFile> FindFamily(const char* family) {
+std::optional<FontSet::FontFile> FindFamily(FcConfig* config, const char* family) {
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
     if (pattern == nullptr) {
         return std::nullopt;
     }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (match == nullptr) {
         return std::nullopt;
@@ -70,7 +70,9 @@ void RequireTtf() {
 }  // namespace
 
 std::unique_ptr<FontSet> FontSet::FromSystem() {
-    if (!FcInit()) {
+    // A configuration of our own, freed once the files are known: fonts are looked up once.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) {
         throw RenderError("fonts: fontconfig does not start");
     }
     struct Wanted {
@@ -88,16 +90,18 @@ std::unique_ptr<FontSet> FontSet::FromSystem() {
     for (const Wanted& w : wanted) {
         std::optional<FontFile> file;
         for (const char* family : w.families) {
-            if ((file = FindFamily(family))) {
+            if ((file = FindFamily(config, family))) {
                 break;
             }
         }
         if (!file) {
+            FcConfigDestroy(config);
             throw RenderError(std::string("fonts: no ") + w.what +
                               " is installed (Debian: " + w.package + ")");
         }
         files.push_back(*file);
     }
+    FcConfigDestroy(config);
     return std::make_unique<FontSet>(std::move(files));
 }
 
