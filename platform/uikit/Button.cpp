@@ -2,6 +2,7 @@
 
 #include "platform/engine/AudioClip.h"
 #include "platform/uikit/ImageLoader.h"
+#include "platform/uikit/Text.h"
 #include "platform/uikit/UIConfig.h"
 
 namespace platform::uikit {
@@ -68,6 +69,11 @@ void Button::RelatedPageChanged() {
 void Button::ConstructExtension() {
     // The parts show what the descriptor gave the button, or give it theirs.
     if (Element* part = GetChild("title")) {
+        // A button's title sits in the middle of its box.
+        if (auto* text = dynamic_cast<Text*>(part)) {
+            text->SetAlign(AlignType::Center);
+            text->SetVerticalAlign(VertAlignType::Middle);
+        }
         if (title_.empty()) {
             title_ = part->text();
         } else {

@@ -499,6 +499,8 @@ std::shared_ptr<Element> Package::BuildPart(const ItemData& owner, const PartDat
             auto clip = std::make_shared<MovieClip>();
             if (const Resolved r = Resolve(part.url);
                 r.item != nullptr && r.item->type == ItemType::MovieClip) {
+                // The draw pass finds the clip's frames through it.
+                clip->SetResourceURL(r.package->data().ItemURL(*r.item));
                 clip->SetFrameCount(r.item->frameCount);
                 if (r.item->interval > 0.0f) {
                     clip->SetInterval(r.item->interval);

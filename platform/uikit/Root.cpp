@@ -2,6 +2,7 @@
 
 #include "platform/engine/Process.h"
 #include "platform/engine/Screen.h"
+#include "platform/uikit/List.h"
 
 namespace platform::uikit {
 
@@ -73,15 +74,25 @@ Element* Hit(Element& element, float x, float y) {
     const float scaleY = element.scaleY() != 0.0f ? element.scaleY() : 1.0f;
     const float lx = (x - element.x()) / scaleX;
     const float ly = (y - element.y()) / scaleY;
+    const bool inside = lx >= 0.0f && ly >= 0.0f && lx < element.width() && ly < element.height();
     if (auto* component = dynamic_cast<Component*>(&element)) {
+        float cx = lx;
+        float cy = ly;
+        bool reaches = true;
+        // A list's items are cut off at its frame and moved by its scroll, as they are drawn.
+        if (const auto* list = dynamic_cast<const List*>(component)) {
+            reaches = inside;
+            const bool vertical = list->layout() == ListLayout::SingleColumn ||
+                                  list->layout() == ListLayout::FlowHorizontal;
+            (vertical ? cy : cx) += list->scrollPosition();
+        }
         const auto children = component->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if (Element* hit = Hit(**it, lx, ly)) {
+        for (auto it = children.rbegin(); reaches && it != children.rend(); ++it) {
+            if (Element* hit = Hit(**it, cx, cy)) {
                 return hit;
             }
         }
     }
-    const bool inside = lx >= 0.0f && ly >= 0.0f && lx < element.width() && ly < element.height();
     return inside && StopsTouch(element) ? &element : nullptr;
 }
 
