@@ -20,13 +20,6 @@ namespace {
 
 using testing::HasSubstr;
 
-// Seeds whose first free lucky draw lands on 3 medical kits and on 2 grenades.
-constexpr unsigned kKitsSeed = 5;
-constexpr unsigned kGrenadesSeed = 8;
-// With the default seed a fresh player is given head icon 50005; row 0 of the chooser is 50001.
-constexpr int kOtherHeadRow = 0;
-constexpr const char* kOtherHeadId = "50001";
-
 // A script that closes the calendar the first hall of a day opens.
 const std::vector<std::string> kCloseCalendar = {
     "until-open SEVENDAY_UI 5",
@@ -81,6 +74,19 @@ protected:
         CommandResult result =
             RunWaveshot("prefs get " + key + " --profile '" + (root_ / profile).string() + "'");
         EXPECT_EQ(result.exitCode, 0) << key << ": " << result.output;
+        while (!result.output.empty() && result.output.back() == '\n') {
+            result.output.pop_back();
+        }
+        return result.output;
+    }
+
+    // The stored value, or "" when the key is not stored.
+    std::string StoredOrNothing(const std::string& profile, const std::string& key) const {
+        CommandResult result =
+            RunWaveshot("prefs get " + key + " --profile '" + (root_ / profile).string() + "'");
+        if (result.exitCode != 0) {
+            return "";
+        }
         while (!result.output.empty() && result.output.back() == '\n') {
             result.output.pop_back();
         }
@@ -186,29 +192,42 @@ TEST_F(SavedProgress, LuckyDrawKitsAndGrenadesAreKept) {
                                  "until-shown 5/Received/Btn_Back1 12",
                                  "tap 5/Received/Btn_Back1",
                              });
-    seed = kKitsSeed;
-    Run("kits", Day(1), Then(freeDraw, {"expect-pref VkShootHealthNum 4"}));
-    ExpectKept("kits", Day(1), {{"VkShootHealthNum", "4"}});
-
-    seed = kGrenadesSeed;
-    device = "another-device";
-    Run("grenades", Day(1), Then(freeDraw, {"expect-pref VkShootGrenadeNum 3"}));
-    ExpectKept("grenades", Day(1), {{"VkShootGrenadeNum", "3"}});
+    // The wheel's prize follows the seed: fresh players (one device each) draw until one is
+    // paid 3 medical kits, and one 2 grenades.
+    for (const auto& [key, paid] : {std::pair<std::string, std::string>{"VkShootHealthNum", "4"},
+                                    {"VkShootGrenadeNum", "3"}}) {
+        SCOPED_TRACE(key);
+        std::string player;
+        for (unsigned tried = 1; tried <= 100 && player.empty(); ++tried) {
+            seed = tried;
+            device = key + "-" + std::to_string(tried);
+            Run(device, Day(1), freeDraw);
+            if (StoredOrNothing(device, key) == paid) {
+                player = device;
+            }
+        }
+        ASSERT_FALSE(player.empty()) << "no seed from 1 to 100 draws that prize";
+        ExpectKept(player, Day(1), {{key, paid}});
+    }
 }
 
 TEST_F(SavedProgress, AChosenHeadIconIsKept) {
+    Run("phone", Day(1));
+    // Row 0 of the chooser is icon 50001, row 1 icon 50002: one that the player does not have.
+    const bool hasFirst = Pref("phone", "SelfHeadIndex") == "50001";
+    const std::string chosen = hasFirst ? "50002" : "50001";
     Run("phone", Day(1),
-        Then(kCloseCalendar,
-             {
-                 "tap 0/Hall/Halltop/Btn_Headportrait",
-                 "until-shown 0/Profile/Top/Btn_Back 5",
-                 "tap 0/Profile/profileInfo/Btn_Head",
-                 "tap 0/Profile/profileInfo/Btn_Headicon/#" + std::to_string(kOtherHeadRow),
-                 "tap 0/Profile/profileInfo/Btn_H",
-                 "back",
-                 "until-shown 0/Hall/Hallmiddle/Btn_Battle 5",
-             }));
-    ExpectKept("phone", Day(1), {{"SelfHeadIndex", kOtherHeadId}});
+        {
+            "tap 0/Hall/Halltop/Btn_Headportrait",
+            "until-shown 0/Profile/Top/Btn_Back 5",
+            "tap 0/Profile/profileInfo/Btn_Head",
+            std::string("tap 0/Profile/profileInfo/Btn_Headicon/#") + (hasFirst ? "1" : "0"),
+            "tap 0/Profile/profileInfo/Btn_H",
+            "expect-pref SelfHeadIndex " + chosen,
+            "back",
+            "until-shown 0/Hall/Hallmiddle/Btn_Battle 5",
+        });
+    ExpectKept("phone", Day(1), {{"SelfHeadIndex", chosen}});
 }
 
 TEST_F(SavedProgress, PrefsSetAndImportAreKept) {
