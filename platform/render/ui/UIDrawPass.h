@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/Vector2.h"
 #include "platform/render/Rect.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextureId.h"
@@ -55,6 +57,10 @@ public:
 
     // The view that fits a stage of `stageWidth` x `stageHeight` into `viewport`, centred.
     static Transform2D FitView(float stageWidth, float stageHeight, const Rect& viewport);
+    // Back again: the point of the stage drawn at target pixel (x, y), what Root::HitTest
+    // takes; empty on the bars and outside.
+    static std::optional<engine::Vector2> PixelToStage(float stageWidth, float stageHeight,
+                                                       const Rect& viewport, float x, float y);
 
     // Frees every uploaded picture; they upload again when next drawn (after a package went).
     void ForgetTextures();
@@ -71,8 +77,7 @@ private:
     struct Picture;
     const Picture* Resolve(const std::shared_ptr<const uikit::Texture>& texture);
     TextureId Upload(const std::string& address);
-    void DrawChildren(const uikit::Component& component, const Transform2D& transform,
-                      float alpha);
+    void DrawChildren(const uikit::Component& component, const Transform2D& transform, float alpha);
     void DrawImage(const uikit::Image& image, const Transform2D& transform, float alpha);
     void DrawPicture(const std::shared_ptr<const uikit::Texture>& texture, float width,
                      float height, const engine::Color& color, float fill,
@@ -82,6 +87,13 @@ private:
     void DrawLoader(const uikit::ImageLoader& loader, const Transform2D& transform, float alpha);
     void DrawMovieClip(const uikit::MovieClip& clip, const Transform2D& transform, float alpha);
     void DrawList(const uikit::Component& list, const Transform2D& transform, float alpha);
+    TextureId Disc();
+
+    struct ClipFrames {
+        TextureId texture;
+        // The first frame's part of the atlas.
+        Rect frame;
+    };
 
     Renderer& renderer_;
     Stats stats_;
@@ -89,6 +101,10 @@ private:
     std::unordered_map<const uikit::Texture*, std::unique_ptr<Picture>> pictures_;
     // Uploaded atlases and pictures by asset address (invalid id: failed, not tried again).
     std::unordered_map<std::string, TextureId> uploads_;
+    // Movie clips by item URL.
+    std::unordered_map<std::string, ClipFrames> clips_;
+    // A white disc, for ellipses.
+    TextureId disc_;
     std::vector<Rect> clipStack_;
 };
 

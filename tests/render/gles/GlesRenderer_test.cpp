@@ -1,0 +1,256 @@
+#include "platform/render/gles/GlesRenderer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/assets/AssetStore.h"
+#include "platform/render/RenderError.h"
+#include "platform/render/ttf/FontSet.h"
+#include "platform/render/ui/UIDrawPass.h"
+#include "platform/uikit/Image.h"
+#include "platform/uikit/Package.h"
+#include "platform/uikit/Root.h"
+
+namespace {
+
+using namespace platform::render;
+using platform::engine::Color;
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 200;
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+// A hidden window with an OpenGL ES 3 context under the display (CI: xvfb-run). No display is
+// a failure, not a skip: these tests exist to run there.
+class GlesRendererTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << "no display: " << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window_ = SDL_CreateWindow("render test", 0, 0, kWidth, kHeight,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        context_ = SDL_GL_CreateContext(window_);
+        ASSERT_NE(context_, nullptr) << SDL_GetError();
+        std::printf("render tests: SDL video driver %s, %s\n", SDL_GetCurrentVideoDriver(),
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        fonts_ = ttf::FontSet::FromSystem().release();
+    }
+    static void TearDownTestSuite() {
+        delete fonts_;
+        if (context_ != nullptr) {
+            SDL_GL_DeleteContext(context_);
+        }
+        if (window_ != nullptr) {
+            SDL_DestroyWindow(window_);
+        }
+        // SDL stays initialised: quitting unloads the GL driver, whose allocations would then
+        // show as leaks of an unknown library.
+    }
+    void SetUp() override {
+        ASSERT_NE(context_, nullptr);
+        renderer_ = std::make_unique<gles::GlesRenderer>(fonts_);
+    }
+    void TearDown() override { renderer_.reset(); }
+
+    Rgba Pixel(int x, int y) const {
+        const PixelImage p = renderer_->ReadFramePixels(x, y, 1, 1);
+        return {p.rgba[0], p.rgba[1], p.rgba[2], p.rgba[3]};
+    }
+    static void ExpectColor(Rgba actual, Rgba expected, const char* where) {
+        SCOPED_TRACE(where);
+        EXPECT_NEAR(actual.r, expected.r, 2);
+        EXPECT_NEAR(actual.g, expected.g, 2);
+        EXPECT_NEAR(actual.b, expected.b, 2);
+    }
+
+    // PNG bytes of a picture whose left half is red and right half blue.
+    static std::vector<std::uint8_t> TwoColourPng(int w, int h) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+        SDL_Rect right{w / 2, 0, w - w / 2, h};
+        SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(w) * h * 8 + 1024);
+        SDL_RWops* out = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+        IMG_SavePNG_RW(s, out, 0);
+        bytes.resize(static_cast<std::size_t>(SDL_RWtell(out)));
+        SDL_RWclose(out);
+        SDL_FreeSurface(s);
+        return bytes;
+    }
+
+    static SDL_Window* window_;
+    static SDL_GLContext context_;
+    static ttf::FontSet* fonts_;
+    std::unique_ptr<gles::GlesRenderer> renderer_;
+};
+SDL_Window* GlesRendererTest::window_ = nullptr;
+SDL_GLContext GlesRendererTest::context_ = nullptr;
+ttf::FontSet* GlesRendererTest::fonts_ = nullptr;
+
+TEST_F(GlesRendererTest, APngPictureIsDrawnAtItsRectangleAndClipped) {
+    const auto png = TwoColourPng(64, 32);
+    const TextureId texture = renderer_->CreateTextureFromPng(png, "two colours");
+    EXPECT_EQ(renderer_->GetTextureSize(texture).width, 64);
+    renderer_->BeginFrame(kWidth, kHeight, Color::white());
+    // Drawn at twice the size in a view of scale 2: 40..200 x 20..100 on screen.
+    renderer_->SetView(Transform2D::Scale(2, 2));
+    Quad quad;
+    quad.texture = texture;
+    quad.rect = {20, 10, 80, 40};
+    renderer_->DrawQuad(quad);
+    // The same picture again, clipped to its left 10 units.
+    renderer_->SetClip(Rect{20, 60, 10, 40});
+    quad.rect = {20, 60, 80, 20};
+    renderer_->DrawQuad(quad);
+    renderer_->EndFrame();
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 2);
+
+    ExpectColor(Pixel(60, 60), {255, 0, 0, 255}, "left half");
+    ExpectColor(Pixel(180, 60), {0, 0, 255, 255}, "right half");
+    ExpectColor(Pixel(30, 60), {255, 255, 255, 255}, "left of the picture");
+    ExpectColor(Pixel(60, 105), {255, 255, 255, 255}, "below the picture");
+    ExpectColor(Pixel(50, 130), {255, 0, 0, 255}, "inside the clip");
+    ExpectColor(Pixel(70, 130), {255, 255, 255, 255}, "cut off by the clip");
+}
+
+TEST_F(GlesRendererTest, BrokenPngBytesAreRefusedAndNothingIsLost) {
+    const TextureId kept = renderer_->CreateTextureFromPng(TwoColourPng(8, 8), "kept");
+    const std::vector<std::uint8_t> broken = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    EXPECT_THROW(renderer_->CreateTextureFromPng(broken, "broken"), RenderError);
+    EXPECT_EQ(renderer_->GetTextureSize(kept).width, 8);
+}
+
+// A render target reads back upright when drawn into the frame.
+TEST_F(GlesRendererTest, RenderTargetsDrawUpright) {
+    const RenderTargetId target = renderer_->CreateRenderTarget(40, 40);
+    renderer_->BeginFrame(kWidth, kHeight, Color::white());
+    renderer_->SetRenderTarget(target, Color::black());
+    Quad top;
+    top.rect = {0, 0, 40, 20};
+    top.color = Color::red();
+    renderer_->DrawQuad(top);
+    top.rect = {0, 20, 40, 20};
+    top.color = Color::green();
+    renderer_->DrawQuad(top);
+    renderer_->SetRenderTarget({}, std::nullopt);
+    Quad shown;
+    shown.texture = renderer_->TargetTexture(target);
+    shown.rect = {100, 100, 40, 40};
+    renderer_->DrawQuad(shown);
+    renderer_->EndFrame();
+    ExpectColor(Pixel(120, 105), {255, 0, 0, 255}, "top half");
+    ExpectColor(Pixel(120, 135), {0, 255, 0, 255}, "bottom half");
+}
+
+// Chinese and Japanese texts come out as real glyphs: ink inside the text box, a different
+// shape for different characters, nothing outside.
+TEST_F(GlesRendererTest, CjkTextDrawsRealGlyphs) {
+    const auto inkOf = [&](const char* text) {
+        renderer_->BeginFrame(kWidth, kHeight, Color::white());
+        TextRun run;
+        run.text = text;
+        run.fontSize = 64.0f;
+        run.color = Color::black();
+        run.width = 300.0f;
+        run.height = 80.0f;
+        run.transform = Transform2D::Translation(10, 10);
+        renderer_->DrawText(run);
+        renderer_->EndFrame();
+        const PixelImage frame = renderer_->ReadFramePixels(0, 0, kWidth, kHeight);
+        std::vector<bool> ink(static_cast<std::size_t>(kWidth) * kHeight);
+        for (std::size_t i = 0; i < ink.size(); ++i) {
+            ink[i] = frame.rgba[i * 4] < 128;
+        }
+        return ink;
+    };
+    const auto count = [](const std::vector<bool>& ink, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                n += ink[static_cast<std::size_t>(y) * kWidth + x] ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const auto picture = inkOf("\xe5\x9b\xbe");  // 图
+    const auto one = inkOf("\xe4\xb8\x80");      // 一
+    const auto kana = inkOf("\xe3\x82\xa2");     // ア
+    EXPECT_GT(renderer_->lastFrameStats().glyphs, 0);
+    const int inked = count(picture, 0, 0, kWidth, kHeight);
+    EXPECT_GT(inked, 300);
+    EXPECT_EQ(inked, count(picture, 10, 10, 10 + 80, 10 + 90)) << "ink outside the glyph's box";
+    EXPECT_GT(inked, 2 * count(one, 0, 0, kWidth, kHeight));
+    EXPECT_GT(count(kana, 0, 0, kWidth, kHeight), 100);
+    EXPECT_NE(picture, kana);
+}
+
+// The UI draw pass through the GLES renderer: an image of a package shows its atlas region at
+// the element's rectangle.
+TEST_F(GlesRendererTest, UIImagesShowTheirAtlasRegionAtTheirRectangle) {
+    const fs::path folder = fs::temp_directory_path() / ("gles_ui_" + std::to_string(getpid()));
+    fs::create_directories(folder / "Assets/FGUI/Res");
+    const auto png = TwoColourPng(64, 32);
+    std::ofstream(folder / "Assets/FGUI/Res/GlTest_atlas0.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    platform::assets::AssetStore::SetRoot(folder.string());
+    using namespace platform::uikit;
+    PackageData data;
+    data.id = "gltest01";
+    data.name = "GlTest";
+    ItemData atlas;
+    atlas.id = "atlas0";
+    atlas.name = "atlas0";
+    atlas.type = ItemType::Atlas;
+    atlas.file = "atlas0.png";
+    atlas.width = 64;
+    atlas.height = 32;
+    ItemData blue;
+    blue.id = "blue";
+    blue.name = "Blue";
+    blue.type = ItemType::Image;
+    blue.atlas = "atlas0";
+    blue.regionX = 32;
+    blue.width = 32;
+    blue.height = 32;
+    data.items = {atlas, blue};
+    const std::string address = "Assets/FGUI/Res/GlTest_atlas0.png";
+    Package::AddTexture(address, Texture::Make(address, 64, 32));
+    const Package& package = Package::AddPackage("Assets/FGUI/Res/GlTest", data);
+    auto image = std::make_shared<Image>();
+    image->SetTexture(package.ImageTexture(*package.FindItem("Blue")));
+    image->SetXY(320, 180);
+    image->SetSize(640, 360);
+    Root::inst().AddChild(image);
+
+    ui::UIDrawPass pass(*renderer_);
+    renderer_->BeginFrame(kWidth, kHeight, Color::white());
+    // The 1280 x 720 stage into 320 x 200: scale 0.25, bars of 10 above and below.
+    pass.Draw(Root::inst(), {0, 0, kWidth, kHeight});
+    renderer_->EndFrame();
+    ExpectColor(Pixel(160, 100), {0, 0, 255, 255}, "the image's centre");
+    ExpectColor(Pixel(82, 57), {0, 0, 255, 255}, "inside its top-left corner");
+    ExpectColor(Pixel(78, 100), {255, 255, 255, 255}, "left of it");
+    EXPECT_EQ(pass.stats().texturesFailed, 0);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+}  // namespace
