@@ -8,6 +8,7 @@ if(PkgConfig_FOUND)
 endif()
 
 add_library(waveshot_art STATIC
+  "${CMAKE_CURRENT_LIST_DIR}/FlagTable.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/OutputFiles.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/Picture.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/PictureList.cpp"
@@ -41,10 +42,23 @@ if(EXISTS "${ART_CONTENT_DIR}/pictures.txt")
       list(APPEND ART_OUTPUTS "${WAVESHOT_ASSET_DIR}/${CMAKE_MATCH_1}")
     endif()
   endforeach()
+  set(ART_TABLES "${ART_CONTENT_DIR}/pictures.txt")
+  if(EXISTS "${ART_CONTENT_DIR}/flags.txt")
+    list(APPEND ART_TABLES "${ART_CONTENT_DIR}/flags.txt")
+    file(STRINGS "${ART_CONTENT_DIR}/flags.txt" flag_folders REGEX "^folder[ \t]")
+    file(STRINGS "${ART_CONTENT_DIR}/flags.txt" flag_lines REGEX "^[A-Z][A-Z][ \t]")
+    foreach(folder_line ${flag_folders})
+      string(REGEX REPLACE "^folder[ \t]+([^ \t#]+).*" "\\1" flag_folder "${folder_line}")
+      foreach(flag_line ${flag_lines})
+        string(SUBSTRING "${flag_line}" 0 2 flag_code)
+        list(APPEND ART_OUTPUTS "${WAVESHOT_ASSET_DIR}/${flag_folder}/${flag_code}.png")
+      endforeach()
+    endforeach()
+  endif()
   add_custom_command(
     OUTPUT "${ART_STAMP}" ${ART_OUTPUTS}
     COMMAND artc pictures "${ART_CONTENT_DIR}" "${WAVESHOT_ASSET_DIR}" --stamp "${ART_STAMP}"
-    DEPENDS artc ${ART_SOURCES} "${ART_CONTENT_DIR}/pictures.txt"
+    DEPENDS artc ${ART_SOURCES} ${ART_TABLES}
     COMMENT "Drawing pictures"
     VERBATIM)
   list(APPEND CONTENT_OUTPUTS "${ART_STAMP}" ${ART_OUTPUTS})

@@ -1,7 +1,8 @@
 // artc: draws the game's pictures from their SVG sources in content/art/.
 //
 //   artc pictures <content/art> <asset folder> [--stamp file]
-//       every picture of <content/art>/pictures.txt, written to its address
+//       every picture of <content/art>/pictures.txt, written to its address, and every flag of
+//       <content/art>/flags.txt, written to each of the table's folders
 //   artc render <source.svg> <out.png> --size WxH [--library <content/art>]
 //       one picture, for drawing and reviewing art
 
@@ -14,6 +15,7 @@
 #include <CLI/CLI.hpp>
 
 #include "tools/art/ArtError.h"
+#include "tools/art/FlagTable.h"
 #include "tools/art/OutputFiles.h"
 #include "tools/art/PictureList.h"
 #include "tools/art/PngEncoder.h"
@@ -82,8 +84,23 @@ int main(int argc, char** argv) {
                 outputs.Add(fs::path(output) / entry.address,
                             Draw(file, library, entry.width, entry.height));
             }
+            std::size_t flags = 0;
+            if (const fs::path table = fs::path(art) / "flags.txt"; fs::is_regular_file(table)) {
+                const FlagTable flagTable = FlagTable::Read(table.string());
+                for (const FlagTable::Flag& flag : flagTable.flags()) {
+                    const SvgSource source = SvgSource::FromText(
+                        flagTable.file() + ":" + std::to_string(flag.line), flag.svg, library);
+                    const std::string png = PngEncoder::Encode(
+                        SvgRasterizer::Render(source, flagTable.width(), flagTable.height()));
+                    for (const std::string& folder : flagTable.folders()) {
+                        outputs.Add(fs::path(output) / folder / (flag.code + ".png"), png);
+                    }
+                    ++flags;
+                }
+            }
             if (!stamp.empty()) {
-                outputs.Add(stamp, std::to_string(list.entries().size()) + " pictures\n");
+                outputs.Add(stamp, std::to_string(list.entries().size()) + " pictures, " +
+                                       std::to_string(flags) + " flags\n");
             }
         } else {
             const PictureList list =
