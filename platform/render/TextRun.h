@@ -12,8 +12,8 @@ enum class TextAlign : std::uint8_t { Left, Center, Right };
 enum class VerticalAlign : std::uint8_t { Top, Middle, Bottom };
 
 // A text drawn into a box of `width` x `height` (its own units, placed by `transform`). Lines
-// break at '\n' and, with `wrap`, where a word (or any CJK character) would cross the width;
-// without `wrap` a line runs past the box. Each character comes from the first font that has
+// break at '\n' and, with `wrap`, where a word (or any CJK character) would cross the width (a
+// single word wider than the box stays whole); without `wrap` a line runs past the box. Each character comes from the first font that has
 // it (Latin first, then CJK), so mixed texts need no markup.
 struct TextRun {
     // UTF-8; not kept after the call.

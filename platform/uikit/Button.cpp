@@ -68,12 +68,14 @@ void Button::RelatedPageChanged() {
 
 void Button::ConstructExtension() {
     // The parts show what the descriptor gave the button, or give it theirs.
-    if (Element* part = GetChild("title")) {
-        // A button's title sits in the middle of its box.
-        if (auto* text = dynamic_cast<Text*>(part)) {
+    // A button's labels sit in the middle of their boxes unless told otherwise later.
+    for (const std::shared_ptr<Element>& child : children()) {
+        if (auto* text = dynamic_cast<Text*>(child.get())) {
             text->SetAlign(AlignType::Center);
             text->SetVerticalAlign(VertAlignType::Middle);
         }
+    }
+    if (Element* part = GetChild("title")) {
         if (title_.empty()) {
             title_ = part->text();
         } else {

@@ -54,8 +54,9 @@ TEST(TextLayout, LinesBreakAtSpacesBetweenCjkCharactersAndAtNewlines) {
         {"aaa bbb ccc", 40.0f, true, {U"aaabbb", U"ccc"}},
         {"aaa bbb ccc", 40.0f, false, {U"aaabbbccc"}},
         {"aaa\nbbb", 100.0f, true, {U"aaa", U"bbb"}},
-        // A word longer than the box breaks where it must.
-        {"abcdefghij", 20.0f, true, {U"abcd", U"efgh", U"ij"}},
+        // A word longer than the box stays whole, alone on its line.
+        {"abcdefghij", 20.0f, true, {U"abcdefghij"}},
+        {"ab abcdefghij ab", 20.0f, true, {U"ab", U"abcdefghij", U"ab"}},
         // CJK breaks between any two characters.
         {"\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\x96\xe7\x95\x8c", 25.0f, true, {U"你好", U"世界"}},
         // ...but closing punctuation stays with the character before it.

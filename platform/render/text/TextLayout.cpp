@@ -154,8 +154,9 @@ TextExtent TextLayout::Layout(const TextRun& run, float pixelScale, std::vector<
             }
         }
         const float advance = advances_[static_cast<std::size_t>(i)];
-        if (wrap && !IsSpace(c) && width + advance > run.width + 0.01f && i > begin) {
-            const int at = lastBreak > begin ? lastBreak : i;
+        // A word with no break before it in this line stays whole and runs past the box.
+        if (wrap && !IsSpace(c) && width + advance > run.width + 0.01f && lastBreak > begin) {
+            const int at = lastBreak;
             float lineWidth = 0.0f;
             for (int k = begin; k < at; ++k) {
                 lineWidth += advances_[static_cast<std::size_t>(k)];

@@ -22,8 +22,8 @@ struct PlacedGlyph {
 // Lays a TextRun out with a GlyphSource: a face per character (the first that has it), line
 // breaks at '\n' and, when the run wraps, before a word that would cross the box's width
 // (between any two CJK characters, never before closing punctuation; a word longer than the
-// whole width breaks where it must), each line aligned in the box, the lines aligned in its
-// height. Invalid UTF-8 bytes become U+FFFD. Buffers are kept between calls, so laying out
+// whole width stays whole and runs past the box, as a label that is a little too long reads
+// better than one cut in two), each line aligned in the box, the lines aligned in its height. Invalid UTF-8 bytes become U+FFFD. Buffers are kept between calls, so laying out
 // texts of sizes seen before allocates nothing.
 class TextLayout {
 public:
