@@ -1,0 +1,34 @@
+# Unity groups: most of a clean build's time goes into parsing the same standard and library
+# headers once per file, so files that keep every name inside their own classes and namespaces
+# are compiled together, one translation unit per folder. A file with file-local names (an
+# unnamed namespace, `static` or `constexpr` at file scope, a file-scope alias or `using
+# namespace`, a macro) is compiled on its own, since those names could meet another file's.
+# WAVESHOT_UNITY=OFF compiles every file on its own (e.g. to check each includes what it uses).
+option(WAVESHOT_UNITY "Compile self-contained files of a folder as one translation unit" ON)
+
+set(WAVESHOT_UNITY_LOCAL_NAMES
+    "namespace[ ]*\\{|^using namespace|^using |^static |^constexpr |^const |^#define")
+
+function(waveshot_unity target)
+  if(NOT WAVESHOT_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(grouped 0)
+  foreach(source ${sources})
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(STRINGS "${source}" local_names REGEX "${WAVESHOT_UNITY_LOCAL_NAMES}")
+    if(local_names)
+      continue()
+    endif()
+    get_filename_component(folder "${source}" DIRECTORY)
+    file(RELATIVE_PATH group "${CMAKE_SOURCE_DIR}" "${folder}")
+    set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${group}")
+    math(EXPR grouped "${grouped} + 1")
+  endforeach()
+  if(grouped GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  endif()
+endfunction()
