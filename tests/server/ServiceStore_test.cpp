@@ -16,7 +16,15 @@
 #include <gtest/gtest.h>
 #include <pqxx/pqxx>
 #include <unistd.h>
+// GCC says so with __SANITIZE_ADDRESS__, clang with __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define WAVESHOT_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WAVESHOT_LEAK_CHECKS 1
+#endif
+#endif
+#if defined(WAVESHOT_LEAK_CHECKS)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -424,11 +432,11 @@ TEST_F(PostgresStoreTest, ALostConnectionFailsTheRequestAndTheNextOneReconnects)
     }
     // libpqxx 6.4 leaks the result of the statement that finds the connection gone (2 KB per
     // lost connection): not this code's, so the leak checker looks away for this one call.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(WAVESHOT_LEAK_CHECKS)
     __lsan_disable();
 #endif
     const auto failed = service.Handle("titleData", login.sessionTicket, "{}");
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(WAVESHOT_LEAK_CHECKS)
     __lsan_enable();
 #endif
     ASSERT_FALSE(failed.ok);
