@@ -16,6 +16,10 @@ std::uint32_t PackColor(const engine::Color& c) {
 
 }  // namespace
 
+void DrawList::SetTextureSlots(int slots) {
+    textureSlots_ = std::clamp(slots, 1, kTextureSlots);
+}
+
 void DrawList::Clear() {
     vertices_.clear();
     indices_.clear();
@@ -69,7 +73,7 @@ int DrawList::SlotFor(Command& command, TextureId texture) {
             return i;
         }
     }
-    if (command.textureCount == kTextureSlots) {
+    if (command.textureCount == textureSlots_) {
         return -1;
     }
     command.textures[static_cast<std::size_t>(command.textureCount)] = texture;

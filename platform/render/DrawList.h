@@ -46,6 +46,12 @@ public:
         int targetHeight = 0;
     };
 
+    // How many textures one command may sample, 1..kTextureSlots (kTextureSlots unless set).
+    // A GPU pays for each draw call, a software rasterizer for each texture a pixel may come
+    // from; the GLES renderer sets 1 on a software rasterizer.
+    void SetTextureSlots(int slots);
+    int textureSlots() const { return textureSlots_; }
+
     void Clear();
     // Starts drawing into `target` of the given pixel size.
     void BeginTarget(RenderTargetId target, int width, int height, bool clear,
@@ -77,6 +83,7 @@ private:
     bool clipped_ = false;
     Rect clip_;
     bool stateChanged_ = true;
+    int textureSlots_ = kTextureSlots;
 };
 
 }  // namespace platform::render

@@ -101,6 +101,18 @@ TEST(DrawListBatching, DrawCallsBreakOnlyOnClipTargetOrANinthTexture) {
     }
 }
 
+TEST(DrawListBatching, WithOneTextureSlotEachTextureChangeIsACall) {
+    DrawList list;
+    list.SetTextureSlots(1);
+    list.BeginTarget({}, 100, 100, true, Color::black());
+    for (std::uint32_t texture : {1u, 1u, 2u, 0u, 2u, 1u}) {
+        list.AddQuad(QuadOf({texture}, {0, 0, 10, 10}), {});
+    }
+    // 1 1 | 2 (plain) 2 | 1: plain colours need no texture and stay in the run.
+    EXPECT_EQ(list.DrawCallCount(), 3);
+    EXPECT_EQ(list.quadCount(), 6);
+}
+
 TEST(RecordingRenderer, ViewMapsQuadsAndClipsToTargetPixels) {
     RecordingRenderer renderer;
     renderer.BeginFrame(2560, 1600, Color::black());

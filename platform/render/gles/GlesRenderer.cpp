@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
@@ -43,11 +44,15 @@ void main() {
 }
 )";
 
-// ES 3.0 indexes sampler arrays only with constants, hence the chain; gradients are taken
-// outside it so sampling inside stays well defined.
-constexpr const char* kFragmentShader = R"(#version 300 es
+// The fragment shader for a draw call sampling up to `slots` textures. ES 3.0 indexes sampler
+// arrays only with constants, hence the chain; gradients are taken outside it so sampling inside
+// stays well defined. A software rasterizer pays for every link of the chain on every pixel,
+// so each call uses the shortest chain that covers its textures.
+std::string FragmentShader(int slots) {
+    std::string source = R"(#version 300 es
 precision mediump float;
-uniform sampler2D uTextures[8];
+uniform sampler2D uTextures[)" +
+                         std::to_string(slots) + R"(];
 in vec2 vUV;
 in vec4 vColor;
 flat in int vSlot;
@@ -56,17 +61,15 @@ void main() {
     vec2 dx = dFdx(vUV);
     vec2 dy = dFdy(vUV);
     vec4 t = vec4(1.0);
-    if (vSlot == 0) t = textureGrad(uTextures[0], vUV, dx, dy);
-    else if (vSlot == 1) t = textureGrad(uTextures[1], vUV, dx, dy);
-    else if (vSlot == 2) t = textureGrad(uTextures[2], vUV, dx, dy);
-    else if (vSlot == 3) t = textureGrad(uTextures[3], vUV, dx, dy);
-    else if (vSlot == 4) t = textureGrad(uTextures[4], vUV, dx, dy);
-    else if (vSlot == 5) t = textureGrad(uTextures[5], vUV, dx, dy);
-    else if (vSlot == 6) t = textureGrad(uTextures[6], vUV, dx, dy);
-    else if (vSlot == 7) t = textureGrad(uTextures[7], vUV, dx, dy);
-    fragColor = vColor * t;
-}
 )";
+    for (int i = 0; i < slots; ++i) {
+        const std::string n = std::to_string(i);
+        source += std::string(i == 0 ? "    if" : "    else if") + " (vSlot == " + n +
+                  ") t = textureGrad(uTextures[" + n + "], vUV, dx, dy);\n";
+    }
+    source += "    fragColor = vColor * t;\n}\n";
+    return source;
+}
 
 GLuint Compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
@@ -101,33 +104,47 @@ GlesRenderer::GlesRenderer(text::GlyphSource* fonts) : fonts_(fonts) {
         throw RenderError(std::string("renderer: OpenGL ES 3 is needed, the context is ") +
                           version);
     }
+    // Mesa's software rasterizers sample every texture a draw call may use on every pixel, so
+    // there a draw call samples one texture; a GPU batches up to eight.
+    const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view deviceName = device != nullptr ? device : "";
+    softwareRasterizer_ = deviceName.find("llvmpipe") != std::string_view::npos ||
+                          deviceName.find("softpipe") != std::string_view::npos ||
+                          deviceName.find("SwiftShader") != std::string_view::npos;
+    list_.SetTextureSlots(softwareRasterizer_ ? 1 : DrawList::kTextureSlots);
+
     const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = 0;
     try {
-        fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+        for (std::size_t p = 0; p < programs_.size(); ++p) {
+            Program& program = programs_[p];
+            program.slots = 1 << p;
+            const GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader(program.slots).c_str());
+            program.name = glCreateProgram();
+            glAttachShader(program.name, vs);
+            glAttachShader(program.name, fs);
+            glLinkProgram(program.name);
+            glDeleteShader(fs);
+            GLint linked = GL_FALSE;
+            glGetProgramiv(program.name, GL_LINK_STATUS, &linked);
+            if (linked != GL_TRUE) {
+                char log[1024] = {};
+                glGetProgramInfoLog(program.name, sizeof log, nullptr, log);
+                throw RenderError(std::string("renderer: the shader does not link: ") + log);
+            }
+            program.scale = glGetUniformLocation(program.name, "uScale");
+            program.offset = glGetUniformLocation(program.name, "uOffset");
+            glUseProgram(program.name);
+            const GLint units[DrawList::kTextureSlots] = {0, 1, 2, 3, 4, 5, 6, 7};
+            glUniform1iv(glGetUniformLocation(program.name, "uTextures"), program.slots, units);
+        }
     } catch (...) {
         glDeleteShader(vs);
+        for (Program& program : programs_) {
+            glDeleteProgram(program.name);
+        }
         throw;
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
     glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-        glDeleteProgram(program_);
-        throw RenderError(std::string("renderer: the shader does not link: ") + log);
-    }
-    scaleUniform_ = glGetUniformLocation(program_, "uScale");
-    offsetUniform_ = glGetUniformLocation(program_, "uOffset");
-    glUseProgram(program_);
-    const GLint units[DrawList::kTextureSlots] = {0, 1, 2, 3, 4, 5, 6, 7};
-    glUniform1iv(glGetUniformLocation(program_, "uTextures"), DrawList::kTextureSlots, units);
 
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
@@ -167,7 +184,9 @@ GlesRenderer::~GlesRenderer() {
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
-    glDeleteProgram(program_);
+    for (Program& program : programs_) {
+        glDeleteProgram(program.name);
+    }
 }
 
 // [SECTION] Textures
@@ -328,7 +347,6 @@ void GlesRenderer::SetRenderTarget(RenderTargetId target, std::optional<engine::
 void GlesRenderer::Submit() {
     const std::vector<DrawList::Vertex>& vertices = list_.vertices();
     const std::vector<std::uint32_t>& indices = list_.indices();
-    glUseProgram(program_);
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     const std::size_t vertexBytes = vertices.size() * sizeof(DrawList::Vertex);
@@ -361,6 +379,9 @@ void GlesRenderer::Submit() {
     bool first = true;
     RenderTargetId bound;
     int drawCalls = 0;
+    const Program* program = nullptr;
+    float scale[2] = {1.0f, 1.0f};
+    float offset[2] = {0.0f, 0.0f};
     for (const DrawList::Command& command : list_.commands()) {
         const bool offscreen = command.target.valid();
         if (first || !(command.target == bound)) {
@@ -378,8 +399,11 @@ void GlesRenderer::Submit() {
             // at the bottom, so its texture reads top-down like any uploaded picture.
             const float sx = 2.0f / static_cast<float>(std::max(command.targetWidth, 1));
             const float sy = 2.0f / static_cast<float>(std::max(command.targetHeight, 1));
-            glUniform2f(scaleUniform_, sx, offscreen ? sy : -sy);
-            glUniform2f(offsetUniform_, -1.0f, offscreen ? -1.0f : 1.0f);
+            scale[0] = sx;
+            scale[1] = offscreen ? sy : -sy;
+            offset[0] = -1.0f;
+            offset[1] = offscreen ? -1.0f : 1.0f;
+            program = nullptr;  // the new target's uniforms go in with the next program
             bound = command.target;
             first = false;
         }
@@ -402,6 +426,16 @@ void GlesRenderer::Submit() {
                       std::max(y1 - y0, 0));
         } else {
             glDisable(GL_SCISSOR_TEST);
+        }
+        std::size_t variant = 0;
+        while (programs_[variant].slots < command.textureCount) {
+            ++variant;
+        }
+        if (program != &programs_[variant]) {
+            program = &programs_[variant];
+            glUseProgram(program->name);
+            glUniform2f(program->scale, scale[0], scale[1]);
+            glUniform2f(program->offset, offset[0], offset[1]);
         }
         for (int i = 0; i < command.textureCount; ++i) {
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -16,8 +17,9 @@ class GlyphSource;
 
 namespace platform::render::gles {
 
-// The Renderer on OpenGL ES 3.0: one shader, one dynamic vertex and index buffer, the frame's
-// DrawList submitted at EndFrame with one draw call per command (up to eight textures each),
+// The Renderer on OpenGL ES 3.0: one shader (in variants by texture count), one dynamic vertex
+// and index buffer, the frame's DrawList submitted at EndFrame with one draw call per command
+// (up to eight textures each on a GPU, one on a software rasterizer),
 // clips as scissor rectangles, render targets as framebuffer objects, PNG bytes decoded with
 // SDL2_image, texts laid out with `fonts` and drawn from a glyph atlas.
 //
@@ -54,6 +56,10 @@ public:
     void DrawText(const TextRun& run) override;
     TextExtent MeasureText(const TextRun& run) override;
 
+    // Whether the context is one of Mesa's software rasterizers (draw calls then sample one
+    // texture each).
+    bool softwareRasterizer() const { return softwareRasterizer_; }
+
     // Pixels of the frame's framebuffer after EndFrame (before the window swaps), rows top
     // to bottom.
     PixelImage ReadFramePixels(int x, int y, int width, int height) const;
@@ -80,13 +86,19 @@ private:
     DrawList list_;
     FrameStats stats_;
     int frameGlyphs_ = 0;
+    bool softwareRasterizer_ = false;
     Transform2D view_;
     std::optional<Rect> clip_;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
-    std::uint32_t program_ = 0;
-    int scaleUniform_ = -1;
-    int offsetUniform_ = -1;
+    // Shader variants sampling up to 1, 2, 4 and 8 textures.
+    struct Program {
+        std::uint32_t name = 0;
+        int scale = -1;
+        int offset = -1;
+        int slots = 0;
+    };
+    std::array<Program, 4> programs_{};
     std::uint32_t vertexArray_ = 0;
     std::uint32_t vertexBuffer_ = 0;
     std::uint32_t indexBuffer_ = 0;

@@ -131,6 +131,50 @@ TEST_F(GlesRendererTest, APngPictureIsDrawnAtItsRectangleAndClipped) {
     ExpectColor(Pixel(70, 130), {255, 255, 255, 255}, "cut off by the clip");
 }
 
+// Quads of several textures in one draw call each sample their own texture, whatever the
+// shader variant the call needs (one, two, four or eight textures).
+TEST_F(GlesRendererTest, EachQuadOfABatchSamplesItsOwnTexture) {
+    const Rgba colours[] = {{255, 0, 0, 255},     {0, 255, 0, 255},   {0, 0, 255, 255},
+                            {255, 255, 0, 255},   {0, 255, 255, 255}, {255, 0, 255, 255},
+                            {128, 128, 128, 255}, {255, 128, 0, 255}};
+    std::vector<TextureId> textures;
+    for (const Rgba& c : colours) {
+        PixelImage image;
+        image.width = 2;
+        image.height = 2;
+        image.rgba.resize(16);
+        for (std::size_t p = 0; p < image.rgba.size(); p += 4) {
+            image.rgba[p] = static_cast<std::uint8_t>(c.r);
+            image.rgba[p + 1] = static_cast<std::uint8_t>(c.g);
+            image.rgba[p + 2] = static_cast<std::uint8_t>(c.b);
+            image.rgba[p + 3] = 255;
+        }
+        textures.push_back(renderer_->CreateTexture(image, "solid"));
+    }
+    for (int count : {1, 2, 3, 5, 8}) {
+        SCOPED_TRACE(count);
+        renderer_->BeginFrame(kWidth, kHeight, Color::black());
+        for (int i = 0; i < count; ++i) {
+            Quad quad;
+            quad.texture = textures[static_cast<std::size_t>(i)];
+            quad.rect = {static_cast<float>(i * 30), 0, 30, 30};
+            renderer_->DrawQuad(quad);
+            quad.texture = {};
+            quad.color = Color::white();
+            quad.rect = {static_cast<float>(i * 30), 40, 30, 30};
+            renderer_->DrawQuad(quad);
+        }
+        renderer_->EndFrame();
+        // One call on a GPU; on a software rasterizer one per texture.
+        EXPECT_EQ(renderer_->lastFrameStats().drawCalls,
+                  renderer_->softwareRasterizer() ? count : 1);
+        for (int i = 0; i < count; ++i) {
+            ExpectColor(Pixel(i * 30 + 15, 15), colours[i], "textured");
+            ExpectColor(Pixel(i * 30 + 15, 55), {255, 255, 255, 255}, "plain colour");
+        }
+    }
+}
+
 TEST_F(GlesRendererTest, BrokenPngBytesAreRefusedAndNothingIsLost) {
     const TextureId kept = renderer_->CreateTextureFromPng(TwoColourPng(8, 8), "kept");
     const std::vector<std::uint8_t> broken = {0x89, 'P', 'N', 'G', 1, 2, 3};
