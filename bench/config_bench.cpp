@@ -2,12 +2,19 @@
 // from their CSV source, in the same run. BM_BinaryVsCsv reports:
 //   index_ratio  = indexing the binary table (count, lengths, keys) / parsing the CSV into records
 //   decode_ratio = indexing plus decoding every record / parsing the CSV into records
-//   lean_decode_ratio = the same against a lean CSV reader (one pass, no cell vectors): the
-//                  honest baseline; both sides build the same std::string fields
+//   enumerate_us, lean_enumerate_ratio = indexing, then every record taken through ReadAt (a
+//                  shared handle each), against the lean reader below
+//   lean_decode_ratio = the same against a lean CSV reader (one pass, no cell vectors) that
+//                  builds records owning their texts, as a reader of a text file read at start-up
+//                  must (goal: at most 0.1, ten times faster)
+//   lean_view_decode_ratio = against the lean reader making records that view the CSV text
+//                  instead, as the table's records view its bytes (no copy on either side)
 //   lookup_ratio = one key lookup in the decoded binary table / a linear scan of the CSV rows
 //   hash_lookup_ratio = the table's lookup / a std::unordered_map over the CSV rows
-// BM_LookupGrowth/N: the table's lookup at N = 1,000, 10,000 and 100,000 records beside an
+// BM_LookupGrowth/N: the table's lookup at N = 100, 1,000, 10,000 and 100,000 records beside an
 // unordered_map of the same keys (lookup_ns should not grow with N).
+// BM_LookupFlatness: lookups at 100,000 records against lookups at 100, in the same run
+// (growth_100k_vs_100; goal: at most 1.5).
 
 #include <algorithm>
 #include <charconv>
@@ -50,11 +57,17 @@ int ParseInt(const std::string& cell) {
     return value;
 }
 
-// The baseline: the CSV source read into records.
-std::vector<ItemInfo> ParseCsvRecords(const std::string& csv) {
-    const auto rows = tools::tablec::ParseCsv(csv, "ItemInfo.csv");
+// The baseline: the CSV source read into records, whose texts view the parsed cells (kept
+// alongside).
+struct CsvRecords {
+    decltype(tools::tablec::ParseCsv(std::string(), std::string())) rows;
     std::vector<ItemInfo> records;
-    records.reserve(rows.size() - 1);
+};
+
+CsvRecords ParseCsvRecords(const std::string& csv) {
+    CsvRecords out{tools::tablec::ParseCsv(csv, "ItemInfo.csv"), {}};
+    const auto& rows = out.rows;
+    out.records.reserve(rows.size() - 1);
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const auto& cells = rows[r].cells;
         ItemInfo item;
@@ -63,15 +76,26 @@ std::vector<ItemInfo> ParseCsvRecords(const std::string& csv) {
         item.type = ParseInt(cells[2]);
         item.itemName = cells[3];
         item.icon = cells[4];
-        records.push_back(std::move(item));
+        out.records.push_back(item);
     }
-    return records;
+    return out;
 }
 
 // The baseline a game would write without the binary format: one pass over the text, cells
-// cut at commas, numbers read in place.
-std::vector<ItemInfo> ParseCsvLean(const std::string& csv) {
-    std::vector<ItemInfo> records;
+// cut at commas, numbers read in place (ParseCsvLeanInto, below).
+
+// A record owning its texts: what a CSV reader builds when the text does not stay loaded.
+struct OwnedItem {
+    int uniqueId = 0;
+    int id = 0;
+    int type = 0;
+    std::string itemName;
+    std::string icon;
+};
+
+template <typename Item>
+std::vector<Item> ParseCsvLeanInto(const std::string& csv) {
+    std::vector<Item> records;
     const char* at = csv.data();
     const char* const end = at + csv.size();
     while (at < end && *at != '\n') {
@@ -95,7 +119,7 @@ std::vector<ItemInfo> ParseCsvLean(const std::string& csv) {
         return value;
     };
     while (at < end) {
-        ItemInfo& item = records.emplace_back();
+        Item& item = records.emplace_back();
         item.uniqueId = number(cell());
         item.id = number(cell());
         item.type = number(cell());
@@ -136,6 +160,12 @@ std::unique_ptr<ItemInfo::Packer> Index(const Data& data) {
 }
 
 void DecodeAll(ItemInfo::Packer& packer) {
+    packer.DecodeAll();
+    benchmark::DoNotOptimize(packer.valueList.back());
+}
+
+// Every record taken through the list interface, a shared handle each.
+void Enumerate(ItemInfo::Packer& packer) {
     for (int i = 0; i < packer.Count(); ++i) {
         benchmark::DoNotOptimize(packer.ReadAt(i).get());
     }
@@ -186,8 +216,8 @@ BENCHMARK(BM_IndexAndDecodeBinary)->Unit(benchmark::kMicrosecond);
 void BM_ParseCsv(benchmark::State& state) {
     const Data& data = TheData();
     for (auto _ : state) {
-        auto rows = ParseCsvRecords(data.csv);
-        benchmark::DoNotOptimize(rows.data());
+        auto parsed = ParseCsvRecords(data.csv);
+        benchmark::DoNotOptimize(parsed.records.data());
     }
 }
 BENCHMARK(BM_ParseCsv)->Unit(benchmark::kMicrosecond);
@@ -207,18 +237,27 @@ void BM_BinaryVsCsv(benchmark::State& state) {
         auto packer = Index(data);
         DecodeAll(*packer);
     });
+    const double enumerateNs = BestNanos(10, [&](int) {
+        auto packer = Index(data);
+        Enumerate(*packer);
+    });
     const double csvNs = BestNanos(10, [&](int) {
-        auto rows = ParseCsvRecords(data.csv);
-        benchmark::DoNotOptimize(rows.data());
+        auto parsed = ParseCsvRecords(data.csv);
+        benchmark::DoNotOptimize(parsed.records.data());
     });
     const double leanNs = BestNanos(10, [&](int) {
-        auto rows = ParseCsvLean(data.csv);
+        auto rows = ParseCsvLeanInto<OwnedItem>(data.csv);
+        benchmark::DoNotOptimize(rows.data());
+    });
+    const double leanViewNs = BestNanos(10, [&](int) {
+        auto rows = ParseCsvLeanInto<ItemInfo>(data.csv);
         benchmark::DoNotOptimize(rows.data());
     });
 
     auto packer = Index(data);
     DecodeAll(*packer);
-    const std::vector<ItemInfo> rows = ParseCsvRecords(data.csv);
+    const CsvRecords parsed = ParseCsvRecords(data.csv);
+    const std::vector<ItemInfo>& rows = parsed.records;
     std::unordered_map<int, const ItemInfo*> hashed;
     for (const ItemInfo& row : rows) {
         hashed.emplace(row.uniqueId, &row);
@@ -240,6 +279,10 @@ void BM_BinaryVsCsv(benchmark::State& state) {
     state.counters["decode_ratio"] = decodeNs / csvNs;
     state.counters["lean_csv_us"] = leanNs / 1000;
     state.counters["lean_decode_ratio"] = decodeNs / leanNs;
+    state.counters["lean_view_csv_us"] = leanViewNs / 1000;
+    state.counters["lean_view_decode_ratio"] = decodeNs / leanViewNs;
+    state.counters["enumerate_us"] = enumerateNs / 1000;
+    state.counters["lean_enumerate_ratio"] = enumerateNs / leanNs;
     state.counters["hash_lookup_ratio"] = lookupNs / hashLookupNs;
     state.counters["lookup_ns"] = lookupNs;
     state.counters["csv_lookup_ns"] = csvLookupNs;
@@ -250,29 +293,45 @@ void BM_BinaryVsCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_BinaryVsCsv)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// A table of `records` items keyed 100000, 100001, ..., every record decoded, and a sequence of
+// keys spread over it.
+struct LookupTable {
+    explicit LookupTable(int records) {
+        std::string csv = "uniqueId,id,type,itemName,icon\n";
+        for (int i = 0; i < records; ++i) {
+            csv += std::to_string(100000 + i) + ",1,1,n,i\n";
+        }
+        tools::tablec::TableSchema schema{"ItemInfo", DictSchema<ItemInfo>()};
+        packer.SetStream(std::make_unique<MemoryStream>(
+            std::make_shared<const MemoryStream::Bytes>(
+                tools::tablec::CompileTable(schema, csv, "ItemInfo.csv")),
+            "ItemInfo"));
+        std::uint32_t seed = 777;
+        for (int i = 0; i < kLookups; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            keys.push_back(100000 + static_cast<int>(seed % static_cast<std::uint32_t>(records)));
+        }
+        for (int i = 0; i < records; ++i) {
+            benchmark::DoNotOptimize(packer.Get(100000 + i).get());  // decodes, builds the index
+        }
+    }
+    double LookupNs() {
+        return BestNanos(kLookups, [&](int i) {
+            benchmark::DoNotOptimize(packer.Get(keys[static_cast<std::size_t>(i)]).get());
+        });
+    }
+    ItemInfo::Packer packer;
+    std::vector<int> keys;
+};
+
 void BM_LookupGrowth(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
-    std::string csv = "uniqueId,id,type,itemName,icon\n";
-    for (int i = 0; i < records; ++i) {
-        csv += std::to_string(100000 + i) + ",1,1,n,i\n";
-    }
-    tools::tablec::TableSchema schema{"ItemInfo", DictSchema<ItemInfo>()};
-    const auto binary = std::make_shared<const MemoryStream::Bytes>(
-        tools::tablec::CompileTable(schema, csv, "ItemInfo.csv"));
-    ItemInfo::Packer packer;
-    packer.SetStream(std::make_unique<MemoryStream>(binary, "ItemInfo"));
+    LookupTable table(records);
+    ItemInfo::Packer& packer = table.packer;
+    const std::vector<int>& keys = table.keys;
     std::unordered_map<int, int> hashed;
-    std::vector<int> keys;
-    std::uint32_t seed = 777;
     for (int i = 0; i < records; ++i) {
         hashed.emplace(100000 + i, i);
-    }
-    for (int i = 0; i < kLookups; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        keys.push_back(100000 + static_cast<int>(seed % static_cast<std::uint32_t>(records)));
-    }
-    for (int key : keys) {
-        benchmark::DoNotOptimize(packer.Get(key).get());  // decodes, and builds the index once
     }
     for (auto _ : state) {
         for (int key : keys) {
@@ -289,7 +348,30 @@ void BM_LookupGrowth(benchmark::State& state) {
     state.counters["map_ns"] = mapNs;
     state.counters["ratio"] = lookupNs / mapNs;
 }
-BENCHMARK(BM_LookupGrowth)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupGrowth)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_LookupFlatness(benchmark::State& state) {
+    LookupTable small(100);
+    LookupTable large(100000);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(large.packer.Get(large.keys.front()).get());
+    }
+    // Interleaved rounds, best of each, so that a busy moment of the machine hits both sides.
+    double smallNs = 1e300, largeNs = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        smallNs = std::min(smallNs, small.LookupNs());
+        largeNs = std::min(largeNs, large.LookupNs());
+    }
+    state.counters["lookup_ns_100"] = smallNs;
+    state.counters["lookup_ns_100k"] = largeNs;
+    state.counters["growth_100k_vs_100"] = largeNs / smallNs;
+}
+BENCHMARK(BM_LookupFlatness)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -91,6 +91,10 @@ float BinaryReader::ReadSingle() {
 }
 
 std::string BinaryReader::ReadString() {
+    return std::string(ReadStringView());
+}
+
+std::string_view BinaryReader::ReadStringView() {
     const std::int64_t at = Position();
     const std::int32_t length = ReadInt32();
     if (length < 0) {
@@ -102,5 +106,5 @@ std::string BinaryReader::ReadString() {
              at);
     }
     const std::uint8_t* data = Take(length, "a string");
-    return std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
+    return std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
 }

@@ -18,10 +18,16 @@ public:
     float ReadSingle();
     // An int32 byte count followed by that many bytes of UTF-8.
     std::string ReadString();
+    // The same text as a view of the stream's bytes (valid while the bytes are).
+    std::string_view ReadStringView();
 
     // The stream's first byte (null once closed): lets a record body be decoded in one pass
     // after its bounds are known.
     const std::uint8_t* Data() const { return stream_ ? stream_->Data() : nullptr; }
+    // The stream's bytes, shared (null once closed).
+    std::shared_ptr<const MemoryStream::Bytes> SharedBytes() const {
+        return stream_ ? stream_->SharedBytes() : nullptr;
+    }
 
     std::int64_t Position() const;
     void Seek(std::int64_t position);

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "config/DictText.h"
 #include "config/IDictReader.h"
 #include "config/ValueReader.h"
 
@@ -43,7 +44,8 @@ constexpr DictFieldType DictFieldTypeOf() {
     } else if constexpr (std::is_same_v<M, float>) {
         return DictFieldType::Float;
     } else {
-        static_assert(std::is_same_v<M, std::string>, "record fields are int, float or string");
+        static_assert(std::is_same_v<M, std::string> || std::is_same_v<M, DictText>,
+                      "record fields are int, float or string");
         return DictFieldType::String;
     }
 }
@@ -65,7 +67,7 @@ std::vector<DictFieldInfo> DictSchema() {
 }
 
 // Decodes a record body of T's field layout straight from its bytes: no virtual call and no
-// bounds check per value. The body is checked once to hold four bytes per field, and each string
+// bounds check per value, and texts are views of the bytes. The body is checked once to hold four bytes per field, and each string
 // keeps that reserve for the fields after it, so only strings check their length. Returns the
 // bytes the fields took, or -1 when the body does not hold them (the checked reader then says
 // exactly what is wrong).
@@ -116,8 +118,13 @@ private:
             if (length < 0 || length > (end - at) - 4 * after) {
                 return false;
             }
-            (record.*field.member)
-                .assign(reinterpret_cast<const char*>(at), static_cast<std::size_t>(length));
+            const std::string_view text(reinterpret_cast<const char*>(at),
+                                        static_cast<std::size_t>(length));
+            if constexpr (std::is_same_v<M, DictText>) {
+                record.*field.member = DictText(text);
+            } else {
+                (record.*field.member).assign(text);
+            }
             at += length;
         }
         return true;
@@ -140,6 +147,10 @@ public:
 private:
     template <typename M>
     static void ReadField(BinaryReader& reader, T& record, const DictField<T, M>& field) {
-        record.*field.member = ValueReader::Read<M>(reader);
+        if constexpr (std::is_same_v<M, DictText>) {
+            record.*field.member = DictText(reader.ReadStringView());
+        } else {
+            record.*field.member = ValueReader::Read<M>(reader);
+        }
     }
 };

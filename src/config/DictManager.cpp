@@ -194,8 +194,9 @@ void DictManager::InitLanguage() {
                 Debug::LogError(std::string("Language row skipped: ") + error.what());
                 continue;
             }
-            const std::string& text = chinese ? row->CN : row->EN;
-            if (!State().languageDic.emplace(row->LanguageID, text).second) {
+            const DictText text = chinese ? row->CN : row->EN;
+            if (!State().languageDic.emplace(std::string(row->LanguageID), std::string(text))
+                     .second) {
                 Debug::LogWarning("Duplicate language key: " + row->LanguageID);
             }
         }

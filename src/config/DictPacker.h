@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <any>
 #include <cstddef>
 #include <cstdint>
@@ -23,10 +24,11 @@
 #include "platform/engine/Debug.h"
 
 // Indexes one table file and decodes its records lazily, by key or by position. A record is
-// decoded at most once; later reads return the same object. Key lookup goes through a hash
-// index built on the first lookup; with duplicate keys the first record in file order wins.
-// Decoded records live side by side in one block that every record handed out shares, so
-// decoding allocates nothing per record beyond the record's own long strings.
+// decoded at most once; later reads return the same object. Key lookup goes through an index
+// built on the first lookup (a plain array when the int keys are dense, a hash table
+// otherwise); with duplicate keys the first record in file order wins. Decoded records live
+// side by side in one block, together with the file's bytes that their texts view; every
+// record handed out shares that block, so decoding allocates and copies nothing per record.
 template <typename K, typename T>
 class DictPacker : public DictList<T> {
 public:
@@ -36,8 +38,8 @@ public:
     std::vector<K> idList;
     // Stream position of each record's body (its key).
     std::vector<std::int64_t> offset;
-    // Decoded records, null until first read.
-    std::vector<Record> valueList;
+    // Decoded records (in the shared block), null until first read.
+    std::vector<const T*> valueList;
 
     // Indexes the file: reads the count, then each record's length and key. Bodies are not
     // decoded. A count or length that the file cannot hold, or bytes after the last record,
@@ -47,9 +49,20 @@ public:
     Record Get(const K& id) { return ReadAt(Find(id)); }
     std::shared_ptr<const void> Get(const std::any& key) override;
 
-    // -1 yields null. A body that does not decode to exactly its length logs and throws
-    // DictFormatException; the record stays undecoded.
+    // -1 yields null. A body longer than its fields (a newer tool's table) has the extra bytes
+    // skipped; a body that does not hold its fields logs and throws DictFormatException, and
+    // the record stays undecoded.
     Record ReadAt(int index) override;
+
+    // Decodes every record not yet decoded, without handing any out (each ReadAt makes a shared
+    // handle). A body that does not hold its fields throws as ReadAt does.
+    void DecodeAll() {
+        for (std::size_t i = 0; i < idList.size(); ++i) {
+            if (!Decoded(i) && !DecodeFast(i)) {
+                ReadAt(static_cast<int>(i));
+            }
+        }
+    }
 
     int Count() const override { return static_cast<int>(idList.size()); }
     bool Contains(const T& item) const override { return Find(GetKey(item)) >= 0; }
@@ -68,6 +81,31 @@ protected:
     std::unique_ptr<IDictReader<T>> reader;
 
 private:
+    // The decoded records and the file bytes their texts view, shared by every record handed
+    // out, so a record stays valid after the table is closed, reloaded or gone. Record slots
+    // are raw until their record is decoded (a table is indexed without touching them).
+    struct Storage {
+        explicit Storage(std::size_t n)
+            : records(std::allocator<T>().allocate(n)), decoded((n + 63) / 64, 0), count(n) {}
+        ~Storage() {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (Decoded(i)) {
+                    std::destroy_at(records + i);
+                }
+            }
+            std::allocator<T>().deallocate(records, count);
+        }
+        Storage(const Storage&) = delete;
+        Storage& operator=(const Storage&) = delete;
+        bool Decoded(std::size_t i) const { return (decoded[i >> 6] >> (i & 63)) & 1u; }
+
+        std::shared_ptr<const MemoryStream::Bytes> bytes;
+        T* records;
+        // One bit per record: decoded (its slot holds a record).
+        std::vector<std::uint64_t> decoded;
+        std::size_t count;
+    };
+
     static std::size_t Hash(const K& key) {
         if constexpr (std::is_integral_v<K>) {
             // Fibonacci hashing: consecutive ids spread over the whole table.
@@ -80,9 +118,25 @@ private:
         }
     }
 
-    // Open addressing over positions in idList, at most half full. A key already present keeps
-    // its slot, so the first record with a key is the one found.
+    // Int keys that fill most of their range are looked up in an array indexed by the key:
+    // one small read per lookup however large the table. Other keys go through open
+    // addressing over positions in idList, at most half full. Either way the first record
+    // with a key is the one found.
     void BuildIndex() const {
+        if constexpr (std::is_same_v<K, int>) {
+            const auto [low, high] = std::minmax_element(idList.begin(), idList.end());
+            const std::int64_t span = static_cast<std::int64_t>(*high) - *low + 1;
+            if (span <= static_cast<std::int64_t>(idList.size()) * 2 + 64) {
+                directBase_ = *low;
+                direct_.assign(static_cast<std::size_t>(span), -1);
+                for (std::size_t i = idList.size(); i-- > 0;) {
+                    direct_[static_cast<std::size_t>(idList[i] - directBase_)] =
+                        static_cast<std::int32_t>(i);
+                }
+                indexed_ = true;
+                return;
+            }
+        }
         std::size_t size = 16;
         while (size < idList.size() * 2) {
             size *= 2;
@@ -101,14 +155,23 @@ private:
                 }
             }
         }
+        indexed_ = true;
     }
 
     int Find(const K& id) const {
         if (idList.empty()) {
             return -1;
         }
-        if (slots_.empty()) {
+        if (!indexed_) {
             BuildIndex();
+        }
+        if constexpr (std::is_same_v<K, int>) {
+            if (!direct_.empty()) {
+                const std::int64_t at = static_cast<std::int64_t>(id) - directBase_;
+                return at < 0 || at >= static_cast<std::int64_t>(direct_.size())
+                           ? -1
+                           : direct_[static_cast<std::size_t>(at)];
+            }
         }
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t s = Hash(id) & mask;; s = (s + 1) & mask) {
@@ -120,6 +183,14 @@ private:
                 return held;
             }
         }
+    }
+
+    bool Decoded(std::size_t i) const { return storage_->Decoded(i); }
+    // Puts `record` in slot i.
+    void Keep(std::size_t i, T&& record) {
+        std::construct_at(storage_->records + i, std::move(record));
+        storage_->decoded[i >> 6] |= std::uint64_t{1} << (i & 63);
+        valueList[i] = storage_->records + i;
     }
 
     static std::int32_t Int32At(const std::uint8_t* b) {
@@ -176,15 +247,15 @@ private:
             if (!fieldLayout_) {
                 return false;
             }
-            T& record = block_[i];
+            // Straight into its slot; a body that does not hold the fields leaves it raw.
+            T* record = std::construct_at(storage_->records + i);
             const std::int64_t size = ends_[i] - offset[i];
-            const std::int64_t used =
-                DictFieldDecoder<T>::Decode(binaryReader->Data() + offset[i], size, record);
-            if (used != size) {
-                record = T{};
+            if (DictFieldDecoder<T>::Decode(binaryReader->Data() + offset[i], size, *record) < 0) {
+                std::destroy_at(record);
                 return false;
             }
-            valueList[i] = Record(block_, &record);
+            storage_->decoded[i >> 6] |= std::uint64_t{1} << (i & 63);
+            valueList[i] = record;
             return true;
         } else {
             (void)i;
@@ -192,12 +263,20 @@ private:
         }
     }
 
+    void Allocate(std::size_t n) {
+        valueList.assign(n, nullptr);
+        storage_ = std::make_shared<Storage>(n);
+        storage_->bytes = binaryReader->SharedBytes();
+    }
+
     std::string name_;
-    // Record storage, one slot per record, shared by every record handed out.
-    std::shared_ptr<T[]> block_;
+    std::shared_ptr<Storage> storage_;
     // The reader decodes T's field layout, so DecodeFast may stand in for it.
     bool fieldLayout_ = false;
+    mutable bool indexed_ = false;
     mutable std::vector<std::int32_t> slots_;
+    mutable std::vector<std::int32_t> direct_;
+    mutable std::int64_t directBase_ = 0;
     // End of each record's body; decoding never reads beyond it.
     std::vector<std::int64_t> ends_;
 };
@@ -210,7 +289,9 @@ void DictPacker<K, T>::SetStream(std::unique_ptr<MemoryStream> stream) {
     valueList.clear();
     ends_.clear();
     slots_.clear();
-    block_.reset();
+    direct_.clear();
+    indexed_ = false;
+    storage_.reset();
     name_ = stream->Name();
     binaryReader = std::make_unique<BinaryReader>(std::move(stream));
     reader = GetReader();
@@ -239,10 +320,7 @@ void DictPacker<K, T>::SetStream(std::unique_ptr<MemoryStream> stream) {
         // The common case, a sound file, in one pass over the raw bytes; at the first thing out
         // of the ordinary the checked loop below starts over and names it.
         if (IndexFast(count)) {
-            valueList.resize(n);
-            if (fieldLayout_) {
-                block_ = std::make_shared<T[]>(n);
-            }
+            Allocate(n);
             return;
         }
         idList.clear();
@@ -279,17 +357,14 @@ void DictPacker<K, T>::SetStream(std::unique_ptr<MemoryStream> stream) {
                         std::to_string(count) + " records the file counts",
                     in.Position());
         }
-        valueList.resize(n);
-        if (fieldLayout_) {
-            block_ = std::make_shared<T[]>(n);
-        }
+        Allocate(n);
     } catch (const std::exception& error) {
         platform::engine::Debug::LogError(error.what());
         idList.clear();
         offset.clear();
         valueList.clear();
         ends_.clear();
-        block_.reset();
+        storage_.reset();
         Close();
         throw;
     }
@@ -321,35 +396,29 @@ typename DictPacker<K, T>::Record DictPacker<K, T>::ReadAt(int index) {
                                 " is outside 0.." + std::to_string(Count() - 1));
     }
     const auto i = static_cast<std::size_t>(index);
-    if (valueList[i]) {
-        return valueList[i];
+    if (Decoded(i)) {
+        return Record(storage_, storage_->records + i);
     }
     if (!binaryReader) {
         throw std::logic_error("Dict table " + name_ + ": record " + std::to_string(index) +
                                " read after the table was closed");
     }
     if (DecodeFast(i)) {
-        return valueList[i];
+        return Record(storage_, storage_->records + i);
     }
-    // The checked reader: decodes what the fast path does not, and names what is wrong.
+    // The checked reader: decodes what the fast path does not, and names what is wrong. It
+    // stops after the fields; bytes a newer tool appended to the body are never read.
     binaryReader->Seek(offset[i]);
     binaryReader->SetLimit(ends_[i]);
     std::shared_ptr<T> record;
     try {
         record = reader->Read(*binaryReader);
-        // A body longer than its fields means the reader and the file disagree on the layout.
-        if (binaryReader->Position() != ends_[i]) {
-            binaryReader->Fail("record " + std::to_string(index) + " leaves " +
-                                   std::to_string(ends_[i] - binaryReader->Position()) +
-                                   " bytes of its body unread",
-                               binaryReader->Position());
-        }
     } catch (const std::exception& error) {
         binaryReader->ClearLimit();
         platform::engine::Debug::LogError(error.what());
         throw;
     }
     binaryReader->ClearLimit();
-    valueList[i] = std::move(record);
-    return valueList[i];
+    Keep(i, std::move(*record));
+    return Record(storage_, storage_->records + i);
 }

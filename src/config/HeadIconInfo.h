@@ -5,6 +5,7 @@
 
 #include "config/DictField.h"
 #include "config/DictPacker.h"
+#include "config/DictText.h"
 
 namespace config::headicon {
 
@@ -12,7 +13,7 @@ namespace config::headicon {
 struct HeadIconInfo {
     int uniqueId = 0;
     int id = 0;
-    std::string headIcon;
+    DictText headIcon;
 
     // Registers the table "HeadIconInfo" with the registry.
     static void Register();

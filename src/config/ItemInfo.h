@@ -5,6 +5,7 @@
 
 #include "config/DictField.h"
 #include "config/DictPacker.h"
+#include "config/DictText.h"
 
 namespace config::item {
 
@@ -14,9 +15,9 @@ struct ItemInfo {
     int id = 0;
     int type = 0;
     // Language key of the item's name; for a weapon its text is the catalogue display name.
-    std::string itemName;
+    DictText itemName;
     // Icon file name under the icon path.
-    std::string icon;
+    DictText icon;
 
     // Registers the table "ItemInfo" with the registry.
     static void Register();

@@ -5,6 +5,7 @@
 
 #include "config/DictField.h"
 #include "config/DictPacker.h"
+#include "config/DictText.h"
 
 namespace config::language {
 
@@ -12,9 +13,9 @@ namespace config::language {
 struct LanguageInfo {
     int uniqueId = 0;
     int id = 0;
-    std::string LanguageID;
-    std::string CN;
-    std::string EN;
+    DictText LanguageID;
+    DictText CN;
+    DictText EN;
 
     // Registers the table "LanguageInfo" with the registry.
     static void Register();

@@ -7,6 +7,7 @@
 
 #include "config/DictField.h"
 #include "config/DictPacker.h"
+#include "config/DictText.h"
 
 namespace config::luckdraw {
 
@@ -18,9 +19,9 @@ struct LuckDrawInfo {
     int awardIconId = 0;
     int count = 0;
     // "lo,hi" on a scale of 0 to 10000: wins a draw r with lo <= r < hi.
-    std::string probability;
+    DictText probability;
     // "a,b" in degrees: the wheel's stopping angle is drawn between them.
-    std::string angleRange;
+    DictText angleRange;
     int slot = 0;
     int priority = 0;
 

@@ -15,6 +15,7 @@ public:
     MemoryStream(std::shared_ptr<const Bytes> bytes, std::string name);
 
     const std::uint8_t* Data() const { return bytes_->data(); }
+    const std::shared_ptr<const Bytes>& SharedBytes() const { return bytes_; }
     std::int64_t Length() const { return static_cast<std::int64_t>(bytes_->size()); }
     std::int64_t Position() const { return position_; }
     // Positions outside 0..Length() throw DictFormatException.

@@ -5,6 +5,7 @@
 
 #include "config/DictField.h"
 #include "config/DictPacker.h"
+#include "config/DictText.h"
 
 namespace config::sevenday {
 
@@ -16,7 +17,7 @@ struct SevenDayInfo {
     int rewardIconId = 0;
     int rewardCount = 0;
     int sign = 0;
-    std::string desc;
+    DictText desc;
 
     // Registers the table "SevenDayInfo" with the registry.
     static void Register();

@@ -74,8 +74,8 @@ protected:
 
 template <typename M>
 std::string Show(const M& value) {
-    if constexpr (std::is_same_v<M, std::string>) {
-        return value;
+    if constexpr (std::is_same_v<M, std::string> || std::is_same_v<M, DictText>) {
+        return std::string(value);
     } else {
         return std::to_string(value);
     }
@@ -83,7 +83,7 @@ std::string Show(const M& value) {
 
 template <typename M>
 bool SameValue(const M& value, const std::string& cell) {
-    if constexpr (std::is_same_v<M, std::string>) {
+    if constexpr (std::is_same_v<M, std::string> || std::is_same_v<M, DictText>) {
         return value == cell;
     } else if constexpr (std::is_same_v<M, int>) {
         return value == std::stoi(cell);

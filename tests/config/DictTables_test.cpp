@@ -299,7 +299,7 @@ TEST(DictTables, ShippedLanguageTableWithItsCountHalvedIsRefused) {
 TEST(DictTables, MalformedBodiesFailTheLookupNotTheProcess) {
     // Record 1: a string count far past the end of its body. Record 2: a body holding only the
     // key. Record 3: a negative string count. Record 4 is sound. Record 5: six bytes more than
-    // its fields.
+    // its fields, as a newer tool writes (read without them).
     TableWriter file;
     file.Int(5);
     const auto addBody = [&](const std::vector<std::uint8_t>& body) {
@@ -332,7 +332,6 @@ TEST(DictTables, MalformedBodiesFailTheLookupNotTheProcess) {
         {1, "string length 1073741824 runs past the end (0 bytes left) at offset 20"},
         {2, "an int needs 4 bytes but only 0 are left in the record at offset"},
         {3, "negative string length -1 at offset"},
-        {5, "record 4 leaves 6 bytes of its body unread at offset"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -349,6 +348,62 @@ TEST(DictTables, MalformedBodiesFailTheLookupNotTheProcess) {
         }
     }
     EXPECT_EQ(DictManager::Get<ItemInfo>(4)->itemName, "fine");
+    EXPECT_EQ(DictManager::Get<ItemInfo>(5)->icon, "s.png");
+}
+
+// The field reader without the packer's fast path: what any other record reader gets.
+class CheckedItemReader : public IDictReader<ItemInfo> {
+public:
+    std::shared_ptr<ItemInfo> Read(BinaryReader& reader) override { return inner_.Read(reader); }
+
+private:
+    DictRecordReader<ItemInfo> inner_;
+};
+
+class CheckedItemPacker : public DictPacker<int, ItemInfo> {
+protected:
+    std::unique_ptr<IDictReader<ItemInfo>> GetReader() override {
+        return std::make_unique<CheckedItemReader>();
+    }
+    int GetKey(const ItemInfo& record) const override { return record.uniqueId; }
+};
+
+// A table from a newer tool: every body carries bytes after the fields this game knows. They
+// are skipped, never read (here they would read as a string of 2 GiB), by both readers.
+TEST(DictTables, RecordsLongerThanTheirFieldsHaveTheExtraBytesSkipped) {
+    TableWriter file;
+    const std::vector<ItemRow> rows = {{7, 1, "coins", "c.png"}, {3, 4, "gun", ""}, {9, 2, "", ""}};
+    file.Int(static_cast<std::int32_t>(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto body = ItemBody(rows[i]);
+        TableWriter extra;
+        extra.Int(0x7fffffff);  // a newer field: a string count nothing could hold
+        extra.Int(static_cast<std::int32_t>(i));
+        extra.Int(-1);
+        body.insert(body.end(), extra.Data().begin(), extra.Data().begin() + 4 + 4 * i);
+        file.Int(static_cast<std::int32_t>(body.size()));
+        file.Bytes(body);
+    }
+    const auto bytes = std::make_shared<const MemoryStream::Bytes>(file.Data());
+    ItemInfo::Packer fast;
+    fast.SetStream(std::make_unique<MemoryStream>(bytes, "ItemInfo"));
+    CheckedItemPacker checked;
+    checked.SetStream(std::make_unique<MemoryStream>(bytes, "ItemInfo"));
+    for (DictPacker<int, ItemInfo>* packer : {static_cast<DictPacker<int, ItemInfo>*>(&fast),
+                                              static_cast<DictPacker<int, ItemInfo>*>(&checked)}) {
+        ASSERT_EQ(packer->Count(), 3);
+        EXPECT_EQ(packer->idList, (std::vector<int>{7, 3, 9}));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto record = packer->ReadAt(static_cast<int>(i));
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->uniqueId, rows[i].uniqueId);
+            EXPECT_EQ(record->type, rows[i].type);
+            EXPECT_EQ(record->itemName, rows[i].name);
+            EXPECT_EQ(record->icon, rows[i].icon);
+        }
+        EXPECT_EQ(packer->Get(3)->itemName, "gun");
+    }
 }
 
 TEST(DictTables, ValueReaders) {
