@@ -1,13 +1,21 @@
-// Any text as the downloaded cloud record: the merge either takes a record the game could have
-// written or changes nothing; either way the store afterwards holds only values the game writes,
-// and whatever is uploaded is valid JSON.
+// Any text as the downloaded cloud record, merged into a store that keeps what earlier inputs
+// left in it: the merge either takes a record the game could have written or changes nothing
+// but the data version; either way the store afterwards holds only values the game writes, and
+// whatever is uploaded is valid JSON. The device's version is set against the record's own
+// (older, equal, newer, or a fresh install), so records are both taken and outranked.
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +29,8 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/PreferenceStore.h"
+#include "platform/json/BoundedJson.h"
 
 using platform::engine::PlayerPrefs;
 
@@ -118,19 +128,148 @@ void CheckStore() {
     }
 }
 
+using Entries = std::vector<std::pair<std::string, platform::engine::PreferenceValue>>;
+
+constexpr const char* kVersionKey = "SavedDataVersion";
+constexpr const char* kHeadKey = "SelfHeadIndex";
+
+// The version the record claims: a JSON integer, or decimal text with blanks around it and an
+// optional sign (at least every form the game takes); none when it holds no such number.
+std::optional<long long> ClaimedVersion(const std::string& text) {
+    const auto record = platform::json::BoundedJson::Parse(text, nullptr, false);
+    if (!record.is_object()) {
+        return std::nullopt;
+    }
+    const auto it = record.find(GamePlayData::savedDataVersion);
+    if (it == record.end()) {
+        return std::nullopt;
+    }
+    if (it->is_number_unsigned()) {
+        const auto number = it->get<std::uint64_t>();
+        return number > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())
+                   ? std::nullopt
+                   : std::optional<long long>(static_cast<long long>(number));
+    }
+    if (it->is_number_integer()) {
+        return it->get<long long>();
+    }
+    if (!it->is_string()) {
+        return std::nullopt;
+    }
+    std::string_view digits = it->get_ref<const std::string&>();
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!digits.empty() && blank(digits.front())) {
+        digits.remove_prefix(1);
+    }
+    while (!digits.empty() && blank(digits.back())) {
+        digits.remove_suffix(1);
+    }
+    if (!digits.empty() && digits.front() == '+') {
+        digits.remove_prefix(1);
+    }
+    long long value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// FNV-1a: which version the device holds depends on the whole input, so every seed meets every
+// case as it mutates.
+std::uint32_t Hash(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ data[i]) * 16777619u;
+    }
+    return hash;
+}
+
+int DeviceVersion(std::optional<long long> claimed, std::uint32_t hash) {
+    constexpr long long kMax = std::numeric_limits<int>::max();
+    const long long base = claimed.value_or(static_cast<long long>(hash >> 8) % 50);
+    long long version = 0;
+    switch (hash % 4) {
+        case 0:
+            version = 0;  // a fresh install
+            break;
+        case 1:
+            version = base;  // the same version: the record wins
+            break;
+        case 2:
+            version = base + 1;  // the device is ahead
+            break;
+        default:
+            version = base - 1;  // the record is ahead
+            break;
+    }
+    return static_cast<int>(version < 0 ? 0 : version > kMax ? kMax : version);
+}
+
+const platform::engine::PreferenceValue* Find(const Entries& entries, const std::string& key) {
+    for (const auto& [name, value] : entries) {
+        if (name == key) {
+            return &value;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the store holds a chosen head icon (an upload picks one when it holds none).
+bool HeadChosen(const Entries& entries) {
+    const auto* value = Find(entries, kHeadKey);
+    const int* id = value != nullptr ? std::get_if<int>(value) : nullptr;
+    return id != nullptr &&
+           std::find(std::begin(kHeadIcons), std::end(kHeadIcons), *id) != std::end(kHeadIcons);
+}
+
+// True when the store differs from `before` in anything but the data version, and the head
+// icon that an upload picks when none was chosen.
+bool ChangedBeyondTheVersion(const Entries& before, const Entries& after) {
+    const bool headChosen = HeadChosen(before);
+    const auto ignored = [&](const std::string& key) {
+        return key == kVersionKey || (key == kHeadKey && !headChosen);
+    };
+    for (const auto& [key, value] : after) {
+        const auto* old = Find(before, key);
+        if (!ignored(key) && (old == nullptr || *old != value)) {
+            return true;
+        }
+    }
+    for (const auto& [key, value] : before) {
+        if (!ignored(key) && Find(after, key) == nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     SetUpOnce();
-    PlayerPrefs::DeleteAll();
-    // Half the inputs meet a device that is ahead of most records.
-    if (size > 0 && (data[0] & 1) != 0) {
-        ArchiveData::GetInstance().SetLocalSavedVersion(7);
-    }
-    const std::map<std::string, std::string> download = {
-        {GamePlayData::defaultCloudDataKey,
-         std::string(reinterpret_cast<const char*>(data), size)}};
-    GamePlayData::DealBackendSavedData(download);
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::optional<long long> claimed = ClaimedVersion(text);
+    ArchiveData& archive = ArchiveData::GetInstance();
+    archive.SetLocalSavedVersion(DeviceVersion(claimed, Hash(data, size)));
+    // The store as earlier inputs left it: a refused record must leave it as it is.
+    const Entries before = PlayerPrefs::Store().Entries();
+    const int versionBefore = archive.GetLocalSavedVersion();
+
+    GamePlayData::DealBackendSavedData({{GamePlayData::defaultCloudDataKey, text}});
+
     CheckStore();
+    if (ChangedBeyondTheVersion(before, PlayerPrefs::Store().Entries())) {
+        // Only a record that was taken changes the data, and it is taken whole: the store then
+        // carries the record's own version, which is not below the device's.
+        const int versionAfter = archive.GetLocalSavedVersion();
+        if (!claimed || *claimed < versionBefore || versionAfter != *claimed) {
+            std::fprintf(stderr,
+                         "cloud_record_fuzz: a record not taken (claimed %lld, device "
+                         "%d, now %d) changed the store\n",
+                         claimed.value_or(-1), versionBefore, versionAfter);
+            __builtin_trap();
+        }
+    }
     return 0;
 }

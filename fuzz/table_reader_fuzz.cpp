@@ -1,11 +1,12 @@
 // Any bytes as each of the five table files: indexing, decoding every record, lookups and the
-// language dictionary must either work or throw, never crash or read out of bounds.
+// language dictionary must either work or throw the reader's own DictFormatException; any other
+// exception, a crash or a read out of bounds is a finding.
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <vector>
 
+#include "config/DictFormatException.h"
 #include "config/DictManager.h"
 #include "config/HeadIconInfo.h"
 #include "config/ItemInfo.h"
@@ -31,13 +32,13 @@ void ReadAll() {
             if (record != nullptr && list->IndexOf(*record) > i) {
                 __builtin_trap();
             }
-        } catch (const std::exception&) {
+        } catch (const DictFormatException&) {
         }
     }
     try {
         DictManager::Get<T>(0);
         DictManager::Get<T>(-1);
-    } catch (const std::exception&) {
+    } catch (const DictFormatException&) {
     }
 }
 
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         DictManager::InitPackers();
-    } catch (const std::exception&) {
+    } catch (const DictFormatException&) {
     }
     ReadAll<config::headicon::HeadIconInfo>();
     ReadAll<config::item::ItemInfo>();
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         DictManager::InitLanguage();
         DictManager::GetLanguage("m_item_coin");
-    } catch (const std::exception&) {
+    } catch (const DictFormatException&) {
     }
     platform::engine::Process::Reset();
     return 0;
