@@ -124,8 +124,11 @@ void BM_TriggerAlternatingNames(benchmark::State& state) {
     auto trigger = [&](int i) {
         fixture.bus.TriggerEvent((i & 1) != 0 ? kOther : EventStringEnum::OnMoneyNumChanged, i);
     };
+    // A counter of our own: inside the loop state.iterations() stays 0, which would raise one
+    // name only.
+    int i = 0;
     for (auto _ : state) {
-        trigger(static_cast<int>(state.iterations()));
+        trigger(i++);
     }
     auto direct = [&](int i) { fixture.direct.front()(i); };
     double triggerNs = 1e30;

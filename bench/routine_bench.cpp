@@ -27,6 +27,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Process.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Time.h"
 
 namespace {
 
@@ -64,10 +65,14 @@ Routine EveryFrame(int value) {
     }
 }
 
-// The kinds of wait game routines use, each re-armed every frame or two.
+// Waits the Mixed routines came out of, so a benchmark can show that none is parked.
+std::int64_t mixedResumes = 0;
+
+// The kinds of wait game routines use, each re-armed every frame or two. The condition of the
+// WaitUntil routines follows the frame count (true every other frame): one that followed the
+// routine's own counter would never come true again after the first pass.
 Routine Mixed(int kind) {
-    int frames = 0;
-    auto ready = [&frames] { return frames % 2 == 0; };
+    auto ready = [] { return platform::engine::Time::frameCount() % 2 == 0; };
     for (;;) {
         switch (kind % 5) {
             case 0:
@@ -88,7 +93,7 @@ Routine Mixed(int kind) {
                 break;
             }
         }
-        ++frames;
+        ++mixedResumes;
         Work(kind);
         co_await EndOfFrame{};
     }
@@ -247,6 +252,7 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     host->InvokeRepeating("Tick", 0.0f, 0.05f, [] { Work(1); });
     FrameLoop::Step(120);  // every routine through every wait at least once
     const std::uint64_t before = benchsupport::AllocationCount();
+    const std::int64_t resumesBefore = mixedResumes;
     std::int64_t frames = 0;
     for (auto _ : state) {
         FrameLoop::Step();
@@ -255,6 +261,10 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     const std::uint64_t after = benchsupport::AllocationCount();
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(after - before) / static_cast<double>(frames) : 0.0;
+    // Every routine comes out of its wait every frame or two: about 60 a frame of the 100.
+    state.counters["waits_done_per_frame"] =
+        frames > 0 ? static_cast<double>(mixedResumes - resumesBefore) / static_cast<double>(frames)
+                   : 0.0;
     state.counters["routines"] = kRoutines;
     Process::Reset();
 }

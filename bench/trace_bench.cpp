@@ -46,7 +46,10 @@ void BM_TraceRecord(benchmark::State& state) {
             if (i == static_cast<std::int64_t>(Trace::kDefaultCapacity)) {
                 allocsAtFull = benchsupport::AllocationCount();
             }
-            Trace::Record(i % 3 == 0 ? "sound" : "screen.open", kDetails[i % 5]);
+            // Shifted by one each time round the ring, so a kept slot takes a different text
+            // than it held (with the ring a multiple of 5 it would always get its own again).
+            const std::int64_t lap = i / static_cast<std::int64_t>(Trace::kDefaultCapacity);
+            Trace::Record(i % 3 == 0 ? "sound" : "screen.open", kDetails[(i + lap) % 5]);
         }
         const auto recorded = std::chrono::steady_clock::now();
         if (records > static_cast<std::int64_t>(Trace::kDefaultCapacity)) {
@@ -58,7 +61,8 @@ void BM_TraceRecord(benchmark::State& state) {
         std::vector<TraceEntry> unbounded;
         const auto begin = std::chrono::steady_clock::now();
         for (std::int64_t i = 0; i < records; ++i) {
-            unbounded.push_back({0, i % 3 == 0 ? "sound" : "screen.open", kDetails[i % 5]});
+            const std::int64_t lap = i / static_cast<std::int64_t>(Trace::kDefaultCapacity);
+            unbounded.push_back({0, i % 3 == 0 ? "sound" : "screen.open", kDetails[(i + lap) % 5]});
         }
         const auto end = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(unbounded.data());
