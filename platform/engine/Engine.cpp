@@ -133,6 +133,7 @@ void Engine::Reset() {
     routinePassDepth_ = 0;
     routinesNeedCompaction_ = false;
     listsNeedCompaction_ = false;
+    startsPending_ = true;
     iterating_ = 0;
     framesStepped_ = 0;
     routinesResumed_ = 0;
@@ -165,6 +166,7 @@ void Engine::Attach(GameObject& owner, std::unique_ptr<Behaviour> component) {
     owner.components_.push_back(std::move(component));
     b.engineSlot_ = behaviours_.size();
     behaviours_.push_back(&b);
+    startsPending_ = true;
     if (!owner.activeInHierarchy()) {
         return;
     }
@@ -180,6 +182,7 @@ void Engine::DoAwake(Behaviour& b) {
         return;
     }
     b.awoken_ = true;
+    startsPending_ = true;
     Guarded([&] { b.Awake(); });
 }
 
@@ -204,6 +207,7 @@ void Engine::SetEnabled(Behaviour& b, bool enabled) {
         return;
     }
     b.enabled_ = enabled;
+    startsPending_ = true;
     if (b.destroyed_ || b.gameObject_ == nullptr) {
         return;
     }
@@ -268,6 +272,7 @@ void Engine::RefreshActiveSubtree(GameObject& object) {
         return;  // nothing below changes either
     }
     object.activeInHierarchy_ = active;
+    startsPending_ = startsPending_ || active;
     for (Transform* child : object.transform_.children_) {
         RefreshActiveSubtree(*child->gameObject_);
     }
@@ -974,11 +979,16 @@ bool Engine::Step() {
     detail::routineClock = {c.frameCount, false};
 
     ++iterating_;
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && !b->started_ && b->awoken_ && b->isActiveAndEnabled()) {
-            b->started_ = true;
-            Guarded([&] { b->Start(); });
+    // Behaviours that become ready during this pass behind the one starting are started in it,
+    // those before it next frame, as a walk over every behaviour would do.
+    if (startsPending_) {
+        startsPending_ = false;
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b && !b->started_ && b->awoken_ && b->isActiveAndEnabled()) {
+                b->started_ = true;
+                Guarded([&] { b->Start(); });
+            }
         }
     }
 

@@ -170,6 +170,9 @@ private:
     std::vector<GameObject*> objects_;
     std::vector<Behaviour*> behaviours_;
     bool listsNeedCompaction_ = false;
+    // Something may have become ready to start since the last start pass (a behaviour added,
+    // awoken, enabled, or its object activated); until then the pass has nothing to do.
+    bool startsPending_ = true;
     int iterating_ = 0;
     std::vector<ObjectRef<Object>> destroyQueue_;
     std::vector<ObjectRef<Object>> destroyBatch_;

@@ -42,14 +42,17 @@ void NameTips::Check() {
         return;  // the last target stays
     }
     const platform::engine::Transform& camera = m_PlayerCamera->transform();
-    const int count = platform::engine::Physics::SphereCastAll(
-        camera.position(), AssistedTargetingRadius, camera.forward(), hits_,
-        platform::engine::Physics::kMaxDistance, enemyMask);
-    if (count == 0 || hits_.front().collider == nullptr) {
+    // Only the nearest hit counts, so one nearest-hit cast does (ties go the same way).
+    platform::engine::RaycastHit nearest;
+    if (!platform::engine::Physics::SphereCast(camera.position(), AssistedTargetingRadius,
+                                               camera.forward(), nearest,
+                                               platform::engine::Physics::kMaxDistance,
+                                               enemyMask) ||
+        nearest.collider == nullptr) {
         m_CurrentTrackedEnemy = nullptr;
         return;
     }
-    platform::engine::Transform& hit = hits_.front().collider->transform();
+    platform::engine::Transform& hit = nearest.collider->transform();
     // Only what the camera can see: the line may cross the ignored layers, the enemies and
     // the player's own layer, nothing else.
     const std::int32_t blocking = ~(IgnoreMask | enemyMask | LayerMask::Of(LayerMask::kPlayer));

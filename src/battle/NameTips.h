@@ -40,5 +40,4 @@ public:
 
 private:
     void Check();
-    std::vector<platform::engine::RaycastHit> hits_;
 };

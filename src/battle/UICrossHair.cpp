@@ -159,14 +159,14 @@ Transform* UICrossHair::NearestTargetHit(float radius, std::int32_t mask) {
         return nullptr;
     }
     const Transform& camera = m_PlayerCamera->transform();
-    const int count =
-        platform::engine::Physics::SphereCastAll(camera.position(), radius, camera.forward(), hits_,
-                                                 platform::engine::Physics::kMaxDistance, mask);
-    if (count == 0 || hits_.front().collider == nullptr) {
+    // Only the nearest hit counts, so one nearest-hit cast does (ties go the same way).
+    platform::engine::RaycastHit hit;
+    if (!platform::engine::Physics::SphereCast(camera.position(), radius, camera.forward(), hit,
+                                               platform::engine::Physics::kMaxDistance, mask) ||
+        hit.collider == nullptr) {
         return nullptr;
     }
-    // Hits come nearest first.
-    platform::engine::Collider* nearest = hits_.front().collider;
+    platform::engine::Collider* nearest = hit.collider;
     if (nearest->gameObject().layer() != LayerMask::NameToLayer(kTargetLayer)) {
         return nullptr;
     }

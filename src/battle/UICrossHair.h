@@ -90,7 +90,6 @@ private:
 
     platform::engine::ui::Image* image_ = nullptr;
     platform::engine::ui::RectTransform* rect_ = nullptr;
-    std::vector<platform::engine::RaycastHit> hits_;
     bool colourIsTracking_ = false;
     bool zoomed_ = false;
     bool climbing_ = false;
