@@ -17,7 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -199,13 +199,20 @@ protected:
                      int& grenadesUsed) {
         const CommandResult result =
             Launch("autoplay --battles " + std::to_string(count) + " " + Game(profile, day));
-        static const std::regex line(R"(battle \d+: .*result=(\w+) .* kits=(\d+) grenades=(\d+))");
-        for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), line);
-             it != std::sregex_iterator(); ++it) {
+        // "battle 2: map=... result=success kills=4 ... kits=1 grenades=0"
+        const auto number = [](const std::string& line, const std::string& name) {
+            const auto at = line.find(" " + name + "=");
+            return at == std::string::npos ? 0 : std::atoi(line.c_str() + at + name.size() + 2);
+        };
+        std::istringstream lines(result.output);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("battle ", 0) != 0 || line.find(" kits=") == std::string::npos) {
+                continue;
+            }
             ++battles;
-            wins += (*it)[1] == "success" ? 1 : 0;
-            kitsUsed += std::stoi((*it)[2]);
-            grenadesUsed += std::stoi((*it)[3]);
+            wins += line.find(" result=success ") != std::string::npos ? 1 : 0;
+            kitsUsed += number(line, "kits");
+            grenadesUsed += number(line, "grenades");
         }
     }
 

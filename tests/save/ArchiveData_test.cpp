@@ -128,7 +128,8 @@ TEST_P(ArchiveDataTest, EverySetterWritesItsKeyAndValue) {
         // it changes, tested below).
         if (c.key != "SavedDataVersion") {
             const auto raised = std::erase_if(entries, [](const auto& entry) {
-                return entry == std::pair<std::string, PreferenceValue>{"SavedDataVersion", 1};
+                const int* version = std::get_if<int>(&entry.second);
+                return entry.first == "SavedDataVersion" && version != nullptr && *version == 1;
             });
             EXPECT_TRUE(raised == 0 || GamePlayData::IsRecordKey(c.key));
         }
