@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/engine/Process.h"
 #include "platform/engine/Time.h"
@@ -19,11 +20,42 @@ std::vector<PlayedSound>& Sounds() {
     return sounds;
 }
 
+// "<kind> <clip> @<source> volume=<v>[ muted]" into `out` (cleared first).
+void WriteTraceDetail(std::string& out, const PlayedSound& sound) {
+    // Three decimals, trailing zeros trimmed: stable text for golden traces.
+    char volume[32];
+    const int written =
+        std::snprintf(volume, sizeof volume, "%.3f", static_cast<double>(sound.volume));
+    std::string_view v(volume, written > 0 ? static_cast<std::size_t>(written) : 0);
+    if (v.find('.') != std::string_view::npos) {
+        while (!v.empty() && v.back() == '0') {
+            v.remove_suffix(1);
+        }
+        if (!v.empty() && v.back() == '.') {
+            v.remove_suffix(1);
+        }
+    }
+    out.clear();
+    out.append(AudioRecord::KindName(sound.kind))
+        .append(" ")
+        .append(sound.clip)
+        .append(" @")
+        .append(sound.source)
+        .append(" volume=")
+        .append(v);
+    if (sound.muted) {
+        out.append(" muted");
+    }
+}
+
 }  // namespace
 
 void AudioRecord::Add(PlayedSound sound) {
     sound.frame = Time::frameCount();
-    Trace::Record("sound", TraceDetail(sound));
+    // One text reused for every sound: a shot's sound builds no string of its own for the trace.
+    static std::string detail;
+    WriteTraceDetail(detail, sound);
+    Trace::Record("sound", detail);
     Sounds().push_back(std::move(sound));
 }
 
@@ -48,23 +80,8 @@ std::string_view AudioRecord::KindName(SoundKind kind) {
 }
 
 std::string AudioRecord::TraceDetail(const PlayedSound& sound) {
-    // Three decimals, trailing zeros trimmed: stable text for golden traces.
-    char volume[32];
-    std::snprintf(volume, sizeof volume, "%.3f", static_cast<double>(sound.volume));
-    std::string v = volume;
-    if (v.find('.') != std::string::npos) {
-        while (v.back() == '0') {
-            v.pop_back();
-        }
-        if (v.back() == '.') {
-            v.pop_back();
-        }
-    }
-    std::string detail =
-        std::string(KindName(sound.kind)) + " " + sound.clip + " @" + sound.source + " volume=" + v;
-    if (sound.muted) {
-        detail += " muted";
-    }
+    std::string detail;
+    WriteTraceDetail(detail, sound);
     return detail;
 }
 
