@@ -16,6 +16,7 @@
 #include "PreferenceText.h"
 #include "SaveEditor.h"
 #include "ScenarioError.h"
+#include "ScreenshotCommand.h"
 
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
@@ -538,6 +539,9 @@ constexpr DriverCommand kCommands[] = {
 }  // namespace
 
 const DriverCommand* DriverCommands::Find(std::string_view name) {
+    if (name == ScreenshotCommand::Command().name) {
+        return &ScreenshotCommand::Command();
+    }
     for (const DriverCommand& command : kCommands) {
         if (name == command.name) {
             return &command;

@@ -229,6 +229,15 @@ int HeadlessHost::Play(const HostOptions& options, std::ostream& out, std::ostre
         }
     }
 
+    if (options.afterScript) {
+        try {
+            options.afterScript();
+        } catch (const std::exception& error) {
+            err << "waveshot: " << error.what() << "\n";
+            status = 1;
+        }
+    }
+
     RunSummary end = RunSummary::Collect();
     end.hallGameTime = summary.hallGameTime;
     end.hallFrame = summary.hallFrame;

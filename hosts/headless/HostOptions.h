@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,9 @@ struct HostOptions {
     double hallTimeout = 60.0;
     // Real seconds per frame.
     double frameDelta = 1.0 / 60.0;
+    // `run` calls it once the hall is up and the script and the extra seconds are over, before
+    // the summary (the window host keeps its window open there); none by default.
+    std::function<void()> afterScript;
 };
 
 }  // namespace headless

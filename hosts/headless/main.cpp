@@ -9,6 +9,7 @@
 #include "BackendWiring.h"
 #include "BattleCommand.h"
 #include "ExitStatus.h"
+#include "GameArguments.h"
 #include "HeadlessHost.h"
 #include "HostError.h"
 #include "HostPaths.h"
@@ -22,101 +23,7 @@
 
 namespace {
 
-// What the game-starting commands (run, drive) are told on the command line, before it is
-// turned into HostOptions.
-struct GameArguments {
-    headless::HostOptions options;
-    std::string profile;
-    std::string assets;
-    std::string service;
-    std::string language = "English";
-    std::string now;
-};
-
-// The options every command that starts the game takes.
-void AddGameOptions(CLI::App* command, GameArguments& args) {
-    headless::HostOptions& options = args.options;
-    command->add_option("--profile", args.profile,
-                        "Player profile folder (default: $XDG_DATA_HOME/waveshot or "
-                        "~/.local/share/waveshot)");
-    command->add_option("--assets", args.assets, "Compiled content folder (default: the build's)");
-    command->add_option("--service", args.service,
-                        "Backend service database, shared by profiles (default: "
-                        "waveshot-service/backend.db beside the default profile folder)");
-    command
-        ->add_option("--device-id", options.deviceId,
-                     "Device identifier the backend login uses, 1 to 64 of A-Z a-z 0-9 . _ - "
-                     "(default: one made once per profile and kept in its device-id file)")
-        ->check([](const std::string& id) -> std::string {
-            return headless::BackendWiring::IsDeviceId(id)
-                       ? std::string()
-                       : "not a device id (1 to 64 letters, digits or ._-): \"" + id + "\"";
-        });
-    command
-        ->add_option_function<std::string>(
-            "--network", [&options](const std::string& state) { options.network = state == "on"; },
-            "Whether the device has a network connection at launch: on or off (default on)")
-        ->check(CLI::IsMember({"on", "off"}));
-    command->add_option("--seed", options.seed, "Seed of the random generator")
-        ->check(headless::OptionChecks::Seed())
-        ->default_val(options.seed);
-    command
-        ->add_option("--language", args.language,
-                     "Device language by its system name: English, ChineseSimplified, "
-                     "ChineseTraditional, Japanese, Portuguese, ...")
-        ->default_val(args.language)
-        ->check([](const std::string& name) -> std::string {
-            return platform::engine::SystemLanguageFromName(name)
-                       ? std::string()
-                       : "unknown system language \"" + name + "\"";
-        });
-    command
-        ->add_option("--now", args.now,
-                     "Device clock at launch, ISO-8601 local time (2026-03-14T08:30:00; Z or "
-                     "+08:00 for an instant); default 2026-01-01T09:00:00Z")
-        ->check([](const std::string& text) -> std::string {
-            return headless::IsoTime::Parse(text) ? std::string()
-                                                  : "not an ISO-8601 time: \"" + text + "\"";
-        });
-    command->add_option("--tz", options.timeZone, "Device time zone, a POSIX TZ rule (CST-8)")
-        ->default_val(options.timeZone)
-        ->check([](const std::string& rule) -> std::string {
-            try {
-                (void)platform::engine::TimeZone::Parse(rule);
-                return {};
-            } catch (const platform::engine::TimeZoneError& error) {
-                return error.what();
-            }
-        });
-    command
-        ->add_option("--hall-timeout", options.hallTimeout,
-                     "Game seconds of start-up after which the run gives up on the hall")
-        ->check(headless::OptionChecks::Seconds(true))
-        ->default_val(options.hallTimeout);
-}
-
-// Turns the parsed arguments into the host's options; false (with the reason on stderr) when
-// the default profile folder cannot be found.
-bool ResolveGameArguments(GameArguments& args) {
-    headless::HostOptions& options = args.options;
-    try {
-        options.profile = args.profile.empty() ? headless::HostPaths::DefaultProfile()
-                                               : std::filesystem::path(args.profile);
-    } catch (const headless::HostError& error) {
-        std::cerr << "waveshot: " << error.what() << "\n";
-        return false;
-    }
-    options.assets = args.assets.empty() ? headless::HostPaths::DefaultAssets()
-                                         : std::filesystem::path(args.assets);
-    options.service = args.service.empty()
-                          ? headless::BackendWiring::DefaultServiceDatabase(options.profile)
-                          : std::filesystem::path(args.service);
-    options.language = *platform::engine::SystemLanguageFromName(args.language);
-    if (!args.now.empty()) {
-        options.now = headless::IsoTime::Parse(args.now);
-    }
-    return true;
-}
+using headless::GameArguments;
 
 // `waveshot prefs ACTION`: the save editor.
 struct PrefsArguments {
@@ -129,7 +36,7 @@ struct PrefsArguments {
 
 int RunPrefs(GameArguments& args, const PrefsArguments& prefs) {
     using headless::ExitStatus;
-    if (!ResolveGameArguments(args)) {
+    if (!args.Resolve(std::cerr)) {
         return ExitStatus::kFailed;
     }
     const auto needs = [&prefs](bool key, bool value) {
@@ -219,7 +126,7 @@ int main(int argc, char** argv) {
     CLI::App* run = app.add_subcommand(
         "run",
         "Start the game from its splash scene, run until the hall opens, then play a script");
-    AddGameOptions(run, args);
+    args.AddTo(run);
     run->add_option("--script", script, "Scenario script to play once the hall has opened")
         ->check(CLI::ExistingFile);
     run->add_option(
@@ -235,14 +142,14 @@ int main(int argc, char** argv) {
         "drive",
         "Start the game to the hall, then take one JSON request per line on standard input and "
         "answer each with one JSON line on standard output");
-    AddGameOptions(drive, args);
+    args.AddTo(drive);
 
     headless::BattleCommand::Options battleOptions;
     CLI::App* battle = app.add_subcommand(
         "battle",
         "Start the game to the hall, play one battle with a scripted player, print its trace "
         "and a result line (map, level, result, kills, headshots, coins, game time)");
-    AddGameOptions(battle, args);
+    args.AddTo(battle);
     battle->add_option("--map", battleOptions.map, "Map 1 to 5 (or ChooseMapBtn1 ... 5)")
         ->required()
         ->check([](const std::string& map) -> std::string {
@@ -266,7 +173,7 @@ int main(int argc, char** argv) {
         "autoplay",
         "Play battles one after another from the hall as a player would, with the scripted "
         "player; one line per battle and a summary");
-    AddGameOptions(autoplay, args);
+    args.AddTo(autoplay);
     autoplay->add_option("--battles", autoplayOptions.battles, "Battles to play, 1 to 1000")
         ->default_val(autoplayOptions.battles)
         ->check(CLI::Range(1, 1000));
@@ -311,7 +218,7 @@ int main(int argc, char** argv) {
         std::cout << app.help();
         return 0;
     }
-    if (!ResolveGameArguments(args)) {
+    if (!args.Resolve(std::cerr)) {
         return headless::ExitStatus::kFailed;
     }
     if (drive->parsed()) {

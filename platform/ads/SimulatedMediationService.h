@@ -79,6 +79,9 @@ public:
     int bannerLoadRequests() const { return bannerLoadRequests_; }
     int rewardedShows() const { return rewardedShows_; }
     int interstitialShows() const { return interstitialShows_; }
+    // A shown rewarded video or interstitial is on screen now.
+    bool rewardedShowing() const { return rewardedShowing_; }
+    bool interstitialShowing() const { return interstitialShowing_; }
     bool bannerLoaded() const { return bannerLoaded_; }
     // A loaded banner that is displayed.
     bool bannerOnScreen() const { return bannerLoaded_ && bannerVisible_; }

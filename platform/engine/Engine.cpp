@@ -15,6 +15,7 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Process.h"
@@ -1039,6 +1040,7 @@ bool Engine::Step() {
     Input::EndFrame();
     phase_ = Phase::BetweenFrames;
     detail::routineClock.pastEndOfFrame = true;
+    FrameLoop::RunFrameEndHook();
     return true;
 }
 

@@ -2,10 +2,20 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 
 namespace platform::engine {
+
+namespace {
+
+std::function<void()>& FrameEndHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+}  // namespace
 
 void FrameLoop::SetFrameDelta(double seconds) {
     if (!(seconds > 0.0) || !std::isfinite(seconds)) {
@@ -80,6 +90,16 @@ void FrameLoop::SendApplicationFocus(bool focused) {
 }
 void FrameLoop::SendApplicationQuit() {
     Engine::Get().SendApplicationQuit();
+}
+
+void FrameLoop::SetFrameEndHook(std::function<void()> hook) {
+    FrameEndHook() = std::move(hook);
+}
+
+void FrameLoop::RunFrameEndHook() {
+    if (const auto& hook = FrameEndHook()) {
+        hook();
+    }
 }
 
 }  // namespace platform::engine

@@ -38,6 +38,13 @@ public:
     static void SendApplicationPause(bool paused);
     static void SendApplicationFocus(bool focused);
     static void SendApplicationQuit();
+
+    // Called after every frame, between frames (a window host draws and reads its device
+    // there); kept across process resets. Empty for none. The hook must not step frames; an
+    // exception it throws leaves the frame loop call that stepped the frame.
+    static void SetFrameEndHook(std::function<void()> hook);
+    // Runs the hook, if any (the engine, at the end of each frame).
+    static void RunFrameEndHook();
 };
 
 }  // namespace platform::engine

@@ -1,5 +1,6 @@
 #include "platform/engine/FrameLoop.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,28 @@ TEST(FrameLoopTest, SteppingFromInsideAFrameIsRefused) {
     EXPECT_FALSE(nested->held);
     EXPECT_EQ(Time::frameCount(), 2);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot step a frame from inside a frame"));
+}
+
+TEST(FrameLoopTest, FrameEndHookRunsBetweenFramesAndItsExceptionLeavesTheLoop) {
+    struct Counter : Behaviour {
+        int updates = 0;
+        void Update() override { ++updates; }
+    };
+    auto* counter = GameObject::Create("c")->AddComponent<Counter>();
+    std::vector<int> seen;
+    FrameLoop::SetFrameEndHook([&] {
+        // Between frames: this frame's Update has run, the next frame may be stepped later.
+        seen.push_back(counter->updates);
+        if (seen.size() == 3) {
+            throw std::runtime_error("window closed");
+        }
+    });
+    FrameLoop::Step(2);
+    EXPECT_THROW(FrameLoop::RunFor(10.0), std::runtime_error);
+    FrameLoop::SetFrameEndHook({});
+    FrameLoop::Step();
+    EXPECT_THAT(seen, ElementsAre(1, 2, 3));
+    EXPECT_EQ(counter->updates, 4);
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+
+#include "AdOverlay.h"
+
+#include "platform/render/PixelImage.h"
+
+namespace platform::render {
+class Renderer;
+namespace gles {
+class GlesRenderer;
+}
+namespace ttf {
+class FontSet;
+}
+namespace ui {
+class UIDrawPass;
+}
+}  // namespace platform::render
+
+namespace window {
+
+class GameWindow;
+
+// Draws one frame of the game into the window through the renderer: the UI stage letterboxed
+// into the drawable (black bars), then what the simulated advertising services show over it.
+// The window's OpenGL ES context must be current and outlive it.
+class FrameDrawer {
+public:
+    // Throws RenderError when the fonts are missing or the GL context cannot run the renderer.
+    explicit FrameDrawer(GameWindow& window);
+    ~FrameDrawer();
+    FrameDrawer(const FrameDrawer&) = delete;
+    FrameDrawer& operator=(const FrameDrawer&) = delete;
+
+    void Draw();
+    // The drawable's pixels as the last Draw left them, rows top to bottom.
+    platform::render::PixelImage ReadPixels() const;
+    platform::render::Renderer& renderer();
+    // Forgets uploaded pictures (after a process reset replaced the packages).
+    void ForgetTextures();
+
+private:
+    GameWindow& window_;
+    std::unique_ptr<platform::render::ttf::FontSet> fonts_;
+    std::unique_ptr<platform::render::gles::GlesRenderer> renderer_;
+    std::unique_ptr<platform::render::ui::UIDrawPass> pass_;
+    AdOverlay ads_;
+};
+
+}  // namespace window

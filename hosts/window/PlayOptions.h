@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+
+#include "GameWindow.h"
+#include "hosts/headless/HostOptions.h"
+
+namespace window {
+
+// What `waveshot-play` is told on its command line.
+struct PlayOptions {
+    // The game's options, as for `waveshot run` (profile, service, device id, language, clock).
+    headless::HostOptions game;
+    GameWindow::Options window;
+    // Play this scenario script once the hall is up, then close (unless `stay`).
+    std::filesystem::path script;
+    // Answer the drive protocol on standard input instead of waiting for a player.
+    bool drive = false;
+    // Keep the window open for play after the script.
+    bool stay = false;
+    // Frames at the frame-rate cap in real time; false: each frame as soon as the last one is
+    // drawn (tests and measurements).
+    bool paced = true;
+};
+
+}  // namespace window
