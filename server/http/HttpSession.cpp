@@ -1,5 +1,6 @@
 #include "server/http/HttpSession.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include <boost/asio/dispatch.hpp>
@@ -212,6 +213,7 @@ void HttpSession<Stream>::Run(Request request) {
     Tcp().expires_never();
     const auto start = std::chrono::steady_clock::now();
     const bool keepAlive = request.keep_alive();
+    origin_ = OriginOf(request);
     auto work = net::make_work_guard(Tcp().get_executor());
     net::post(context_.workers, [self = this->shared_from_this(), request = std::move(request),
                                  keepAlive, start, work = std::move(work)]() mutable {
@@ -222,7 +224,7 @@ void HttpSession<Stream>::Run(Request request) {
                 std::string_view(request.method_string().data(), request.method_string().size()),
                 std::string_view(request.target().data(), request.target().size()),
                 std::string_view(authorization.data(), authorization.size()), request.body(),
-                self->remoteAddress_);
+                self->origin_);
         } catch (const std::exception& failure) {
             answer.status = 500;
             answer.request = "unknown";
@@ -237,6 +239,29 @@ void HttpSession<Stream>::Run(Request request) {
 }
 
 template <class Stream>
+std::string HttpSession<Stream>::OriginOf(const Request& request) const {
+    const auto& trusted = context_.config.trustedProxies;
+    if (std::find(trusted.begin(), trusted.end(), remoteAddress_) == trusted.end()) {
+        return remoteAddress_;
+    }
+    const auto header = request["X-Forwarded-For"];
+    std::string_view forwarded(header.data(), header.size());
+    const auto comma = forwarded.rfind(',');
+    if (comma != std::string_view::npos) {
+        forwarded.remove_prefix(comma + 1);
+    }
+    while (!forwarded.empty() && forwarded.front() == ' ') {
+        forwarded.remove_prefix(1);
+    }
+    while (!forwarded.empty() && forwarded.back() == ' ') {
+        forwarded.remove_suffix(1);
+    }
+    beast::error_code error;
+    const auto address = net::ip::make_address(std::string(forwarded), error);
+    return error ? remoteAddress_ : address.to_string();
+}
+
+template <class Stream>
 void HttpSession<Stream>::Answer(HttpAnswer answer, bool keepAlive,
                                  std::chrono::steady_clock::time_point start) {
     const double seconds =
@@ -244,7 +269,7 @@ void HttpSession<Stream>::Answer(HttpAnswer answer, bool keepAlive,
     context_.metrics.CountRequest(answer.request, answer.status, seconds);
     if (context_.config.accessLog) {
         context_.log.Write("info", "request",
-                           {{"request", answer.request}, {"remote", remoteAddress_}},
+                           {{"request", answer.request}, {"remote", origin_}},
                            {{"status", std::to_string(answer.status)},
                             {"ms", std::to_string(seconds * 1000.0)},
                             {"bytes", std::to_string(answer.body.size())}});

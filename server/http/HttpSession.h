@@ -56,6 +56,8 @@ private:
     void OnHead(boost::beast::error_code error);
     void OnBody(boost::beast::error_code error);
     void Run(Request request);
+    // The client's address: the peer's, or for a trusted balancer the one it forwards.
+    std::string OriginOf(const Request& request) const;
     void Answer(HttpAnswer answer, bool keepAlive, std::chrono::steady_clock::time_point start);
     // Answers with a transport error and closes.
     void Refuse(int status, const std::string& error, const std::string& message);
@@ -70,6 +72,7 @@ private:
 
     Stream stream_;
     std::string remoteAddress_;
+    std::string origin_;
     std::unique_ptr<ConnectionLimiter::Slot> slot_;
     SessionContext context_;
     boost::beast::flat_buffer buffer_;

@@ -93,6 +93,8 @@ ServiceCommandLine::Parsed ServiceCommandLine::Parse(int argc, const char* const
         ->check(CLI::ExistingFile);
     app.add_option("--tls-key", config.tlsKey, "PEM private key of --tls-cert")
         ->check(CLI::ExistingFile);
+    app.add_option("--trusted-proxy", config.trustedProxies,
+                   "Address of a balancer whose X-Forwarded-For names the client (repeatable)");
     app.add_option("--log-format", config.logFormat, "Log lines as json or text")
         ->default_val(config.logFormat)
         ->check(CLI::IsMember({"json", "text"}));

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "server/ServiceOptions.h"
 
@@ -35,6 +36,10 @@ struct ServiceConfig {
     // Both set: serve HTTPS with this certificate chain and private key (PEM files).
     std::filesystem::path tlsCertificate;
     std::filesystem::path tlsKey;
+
+    // Balancers whose X-Forwarded-For names the client: for their connections the last address
+    // of that header is the one login limits and logs use. Nobody else's header is believed.
+    std::vector<std::string> trustedProxies;
 
     // "json" (one JSON object per line) or "text"; access lines for every request unless off.
     std::string logFormat = "json";

@@ -11,7 +11,7 @@ namespace {
 
 std::string Label(const std::string& request) {
     const auto& names = BackendService::RequestNames();
-    if (request == "health" || request == "metrics" ||
+    if (request == "health" || request == "metrics" || request == "transport" ||
         std::find(names.begin(), names.end(), request) != names.end()) {
         return request;
     }

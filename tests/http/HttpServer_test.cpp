@@ -261,18 +261,35 @@ TEST_F(HttpServiceTest, FloodsBeyondTheConnectionCapsAreAnswered503) {
 }
 
 TEST_F(HttpServiceTest, LoginsOverTheNetworkAreBoundedPerAddress) {
-    ServiceProcess service(log, Arguments({"--logins-per-address", "3"}));
+    ServiceProcess service(log,
+                           Arguments({"--logins-per-address", "3", "--trusted-proxy", "127.0.0.3"}));
+    const auto login = [](RawConnection& connection, int device, const std::string& forwarded) {
+        const auto reply = connection.Exchange(RawConnection::Post(
+            "login", R"({"customId":"device-)" + std::to_string(device) + R"("})", "",
+            forwarded.empty() ? "" : "X-Forwarded-For: " + forwarded + "\r\n"));
+        return reply ? reply->status : 0;
+    };
     RawConnection client(service.port());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(Login(client, "device-" + std::to_string(i)).empty());
+        EXPECT_EQ(login(client, i, ""), 200) << i;
     }
     const auto refused =
         client.Exchange(RawConnection::Post("login", R"({"customId":"device-9"})"));
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 429);
     EXPECT_EQ(refused->json.value("error", ""), "TooManyRequests");
+    // A client that is no balancer cannot name another address for itself.
+    EXPECT_EQ(login(client, 9, "10.9.9.9"), 429);
     RawConnection other(service.port(), "127.0.0.2");
-    EXPECT_FALSE(Login(other, "device-9").empty());
+    EXPECT_EQ(login(other, 9, ""), 200);
+    // A trusted balancer's clients are told apart by the last address it forwards.
+    RawConnection proxy(service.port(), "127.0.0.3");
+    for (int i = 10; i < 13; ++i) {
+        EXPECT_EQ(login(proxy, i, "1.2.3.4, 10.0.0.1"), 200) << i;
+    }
+    EXPECT_EQ(login(proxy, 13, "10.0.0.1"), 429);
+    EXPECT_EQ(login(proxy, 13, "10.0.0.2"), 200);
+    EXPECT_NE(service.Log().find(R"("remote":"10.0.0.2")"), std::string::npos);
 }
 
 TEST_F(HttpServiceTest, SigtermFinishesTheRequestInFlightThenExitsAndKeepsIt) {

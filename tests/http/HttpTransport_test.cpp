@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +229,77 @@ TEST(HttpTransportTest, ASilentServiceTimesOutAndOnlyReadsAreRetried) {
     const auto [offline, offlineFrame] = AwaitReply(transport);
     EXPECT_EQ(offline.body.value("message", ""), "no network connection");
     EXPECT_EQ(silent.requests(), 4);
+}
+
+// A TCP server on loopback that answers every request with one fixed HTTP response.
+class FixedAnswerServer {
+public:
+    explicit FixedAnswerServer(std::string response) : response_(std::move(response)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t size = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+        ::listen(fd_, 16);
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                pollfd wait{fd_, POLLIN, 0};
+                if (::poll(&wait, 1, 20) <= 0) {
+                    continue;
+                }
+                const int client = ::accept(fd_, nullptr, nullptr);
+                std::string request;
+                char buffer[4096];
+                // Up to the end of the request's head; the requests here carry small bodies.
+                while (request.find("\r\n\r\n") == std::string::npos) {
+                    const auto got = ::recv(client, buffer, sizeof buffer, 0);
+                    if (got <= 0) {
+                        break;
+                    }
+                    request.append(buffer, static_cast<std::size_t>(got));
+                }
+                std::size_t sent = 0;
+                while (sent < response_.size()) {
+                    const auto put =
+                        ::send(client, response_.data() + sent, response_.size() - sent, 0);
+                    if (put <= 0) {
+                        break;
+                    }
+                    sent += static_cast<std::size_t>(put);
+                }
+                ::close(client);
+            }
+        });
+    }
+    ~FixedAnswerServer() {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    int port() const { return port_; }
+
+private:
+    std::string response_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST(HttpTransportTest, AnAnswerNestedTooDeepIsAFailureNotACrash) {
+    const std::string body = R"({"a":)" + std::string(100'000, '[') + std::string(100'000, ']') +
+                             "}";
+    FixedAnswerServer server("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                             "Connection: close\r\nContent-Length: " +
+                             std::to_string(body.size()) + "\r\n\r\n" + body);
+    HttpTransport transport(To(server.port()));
+    transport.Send(TransportCall{1, "leaderboard", "ticket", "{}"});
+    const auto [reply, frame] = AwaitReply(transport);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.body.value("error", ""), "ServiceUnavailable") << reply.body.dump();
 }
 
 TEST(HttpTransportTest, AKeptConnectionTheServiceClosedIsReplacedWithoutLosingAWrite) {

@@ -2,9 +2,18 @@
 // other on the boards, a reinstall finds its account, and a run while the service is down is
 // an offline run whose totals a later run uploads.
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <regex>
+#include <thread>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +26,80 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr const char* kKills = "GlobalKillLeaderboard_MaxNum";
+
+// `waveshot drive` as a child process: one JSON request line in, one answer line out.
+class DriveProcess {
+public:
+    explicit DriveProcess(const std::string& arguments) {
+        int in[2];
+        int out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) {
+            throw std::runtime_error("cannot make pipes");
+        }
+        const std::string command =
+            "exec '" + std::string(WAVESHOT_COMMAND) + "' drive " + arguments + " 2>/dev/null";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::close(in[1]);
+            ::close(out[0]);
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = ::fdopen(in[1], "w");
+        from_ = ::fdopen(out[0], "r");
+    }
+    ~DriveProcess() {
+        if (to_ != nullptr) {
+            std::fclose(to_);
+        }
+        if (from_ != nullptr) {
+            std::fclose(from_);
+        }
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+
+    nlohmann::json Ask(const nlohmann::json& request) {
+        const std::string line = request.dump() + "\n";
+        std::fputs(line.c_str(), to_);
+        std::fflush(to_);
+        std::string answer;
+        int c;
+        while ((c = std::fgetc(from_)) != EOF && c != '\n') {
+            answer += static_cast<char>(c);
+        }
+        return nlohmann::json::parse(answer, nullptr, false);
+    }
+    bool Do(const std::string& command, const nlohmann::json& args = nlohmann::json::array()) {
+        const auto answer = Ask({{"cmd", command}, {"args", args}});
+        EXPECT_TRUE(answer.is_object() && answer.value("ok", false))
+            << command << " " << args.dump() << ": " << answer.dump();
+        return answer.is_object() && answer.value("ok", false);
+    }
+    // The backend answers of the trace so far, as "request outcome" texts.
+    std::vector<std::string> BackendAnswers() {
+        std::vector<std::string> answers;
+        const auto trace = Ask({{"cmd", "trace"}, {"since", 0}});
+        for (const auto& entry : trace["entries"]) {
+            if (entry.value("category", "") == "backend.answer") {
+                answers.push_back(entry.value("detail", ""));
+            }
+        }
+        return answers;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+};
 
 class PlayOverHttpTest : public testing::Test {
 protected:
@@ -101,6 +183,31 @@ TEST_F(PlayOverHttpTest, TwoDevicesMeetOnTheBoardsAndAReinstallFindsItsAccount) 
     EXPECT_EQ(again.find(R"("backend.request","detail":"updateDisplayName")"), std::string::npos);
 }
 
+// The same script, seed and device against the embedded store and against the service: every
+// screen, sound, request and answer comes at the same frame (only logged ids and dates differ).
+TEST_F(PlayOverHttpTest, AScriptSeesEveryAnswerAtTheSameFrameAsInProcess) {
+    ServiceProcess service(log, ServiceArguments());
+    const auto embedded = (folder.path() / "embedded.db").string();
+    const auto observable = [](const std::string& trace) {
+        std::vector<std::string> lines;
+        std::istringstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            if (line.find(R"("category":"log")") == std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    const auto local = observable(RankRun("local", "device-e", embedded));
+    const auto remote = observable(RankRun("remote", "device-e", service.url()));
+    ASSERT_GT(local.size(), 20u);
+    EXPECT_EQ(remote, local);
+    EXPECT_NE(std::find(local.begin(), local.end(),
+                        R"({"frame":327,"category":"backend.answer","detail":"login ok"})"),
+              local.end())
+        << "the trace no longer shows the login answer where this test expects it";
+}
+
 TEST_F(PlayOverHttpTest, ARunWhileTheServiceIsDownIsOfflineAndALaterRunUploadsItsTotals) {
     auto service = std::make_unique<ServiceProcess>(log, ServiceArguments());
     const int port = service->port();
@@ -135,6 +242,44 @@ TEST_F(PlayOverHttpTest, ARunWhileTheServiceIsDownIsOfflineAndALaterRunUploadsIt
     ASSERT_TRUE(board && board->status == 200);
     ASSERT_EQ(board->json["leaderboard"].size(), 1u) << board->body;
     EXPECT_EQ(board->json["leaderboard"][0]["statValue"].get<int>(), total);
+}
+
+// The service goes away while the game is on the hall and comes back: the board the player
+// opens meanwhile fails as NetworkError, the game plays on, and opening it again once the
+// service is back downloads it.
+TEST_F(PlayOverHttpTest, TheServiceKilledAndRestartedMidRunFailsABoardThatTheNextOpeningGets) {
+    auto service = std::make_unique<ServiceProcess>(log, ServiceArguments());
+    const int port = service->port();
+    DriveProcess game(Game("d", "device-d", service->url()));
+    ASSERT_TRUE(game.Do("until-shown", {"0/Hall/Hallmiddle/Btn_Battle", 5}));
+    game.Do("until-open", {"SEVENDAY_UI", 1});
+    game.Do("until-shown", {"3/Sign/signPanel/Btn_Close", 5});
+    game.Do("tap", {"3/Sign/signPanel/Btn_Close"});
+    game.Do("until-closed", {"SEVENDAY_UI", 1});
+    const auto before = game.BackendAnswers();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.front(), "login ok");
+    service->Kill();
+
+    game.Do("tap", {"0/Hall/Hallmiddle/Btn_Ranking"});
+    game.Do("until-shown", {"0/Ranking/Top/Btn_Back", 5});
+    game.Do("wait", {1});
+    const auto failed = game.BackendAnswers();
+    EXPECT_EQ(failed.back(), "leaderboard NetworkError");
+
+    auto arguments = ServiceArguments();
+    arguments.insert(arguments.begin(), {"--listen", "127.0.0.1:" + std::to_string(port)});
+    service = std::make_unique<ServiceProcess>(log, arguments);
+    // Past the transport's pause after a failure to reach the service.
+    std::this_thread::sleep_for(2500ms);
+    game.Do("tap", {"0/Ranking/Top/Btn_Back"});
+    game.Do("until-shown", {"0/Hall/Hallmiddle/Btn_Ranking", 5});
+    game.Do("tap", {"0/Hall/Hallmiddle/Btn_Ranking"});
+    game.Do("until-shown", {"0/Ranking/Top/Btn_Back", 5});
+    game.Do("wait", {1});
+    const auto after = game.BackendAnswers();
+    EXPECT_EQ(after.back(), "leaderboard ok");
+    game.Do("quit");
 }
 
 }  // namespace

@@ -63,9 +63,10 @@ public:
         return true;
     }
 
+    // `headers`: further "Name: value\r\n" lines.
     static std::string Post(const std::string& request, const std::string& body,
-                            const std::string& ticket = {}) {
-        std::string text = "POST /v1/" + request + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+                            const std::string& ticket = {}, const std::string& headers = {}) {
+        std::string text = "POST /v1/" + request + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers;
         if (!ticket.empty()) {
             text += "Authorization: Bearer " + ticket + "\r\n";
         }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,7 +33,10 @@ public:
         if (!listens) {
             arguments.insert(arguments.begin(), {"--listen", "127.0.0.1:0"});
         }
-        std::vector<std::string> argv = {WAVESHOT_SERVICE_COMMAND};
+        // $WAVESHOT_SERVICE runs the suite against another build of the command (a sanitizer
+        // build, say).
+        const char* other = std::getenv("WAVESHOT_SERVICE");
+        std::vector<std::string> argv = {other != nullptr ? other : WAVESHOT_SERVICE_COMMAND};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         pid_ = ::fork();
         if (pid_ < 0) {
