@@ -13,6 +13,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Time.h"
+#include "platform/json/BoundedJson.h"
 
 namespace platform::backend {
 
@@ -320,7 +321,8 @@ bool HttpTransport::Attempt(const TransportCall& call, TransportReply& reply,
         Disconnect();
     }
     const int status = static_cast<int>(response.result_int());
-    auto body = nlohmann::json::parse(response.body(), nullptr, false);
+    // An answer nested past the bounded reader's depth reads as no answer at all.
+    auto body = platform::json::BoundedJson::Parse(response.body(), nullptr, false);
     if (status >= 200 && status < 300 && body.is_object()) {
         reply.ok = true;
         reply.body = std::move(body);
