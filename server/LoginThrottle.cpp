@@ -3,8 +3,7 @@
 namespace server {
 
 std::optional<ServiceError> LoginThrottle::Admit(const std::string& address,
-                                                 const std::string& customId,
-                                                 long long nowMillis) {
+                                                 const std::string& customId, long long nowMillis) {
     if (address.empty()) {
         return std::nullopt;
     }

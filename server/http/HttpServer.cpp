@@ -176,17 +176,15 @@ void HttpServer::Stop() {
     if (stopAsked_.exchange(true)) {
         return;
     }
-    {
-        std::lock_guard lock(drainMutex_);
-    }
+    { std::lock_guard lock(drainMutex_); }
     drained_.notify_all();
     net::post(acceptor_.get_executor(), [this] { StopOnIo(); });
 }
 
 void HttpServer::StopOnIo() {
     stopping_.store(true);
-    log_.Write("info", "stopping",
-               {}, {{"open_connections", std::to_string(metrics_.openConnections())}});
+    log_.Write("info", "stopping", {},
+               {{"open_connections", std::to_string(metrics_.openConnections())}});
     boost::system::error_code ignored;
     acceptor_.close(ignored);
     acceptRetry_.cancel();

@@ -25,7 +25,6 @@ std::chrono::steady_clock::duration Seconds(double seconds) {
         std::chrono::duration<double>(seconds));
 }
 
-
 // The peer went away or the connection was closed under us: nothing to answer.
 bool IsGone(const beast::error_code& error) {
     return error == bhttp::error::end_of_stream || error == net::error::eof ||
@@ -112,10 +111,8 @@ void HttpSession<Stream>::ReadHead() {
     Tcp().expires_never();
     ArmReadDeadline(context_.config.idleSeconds);
     bhttp::async_read_header(stream_, buffer_, *parser_,
-                             [self = this->shared_from_this()](beast::error_code error,
-                                                               std::size_t) {
-                                 self->OnHead(error);
-                             });
+                             [self = this->shared_from_this()](
+                                 beast::error_code error, std::size_t) { self->OnHead(error); });
 }
 
 template <class Stream>
@@ -150,9 +147,9 @@ void HttpSession<Stream>::OnHead(beast::error_code error) {
         return;
     }
     if (error == bhttp::error::body_limit) {
-        Refuse(413, "InvalidRequest",
-               "the request body is over " + std::to_string(context_.config.maxBodyBytes) +
-                   " bytes");
+        Refuse(
+            413, "InvalidRequest",
+            "the request body is over " + std::to_string(context_.config.maxBodyBytes) + " bytes");
         return;
     }
     if (IsGone(error)) {
@@ -166,9 +163,9 @@ void HttpSession<Stream>::OnHead(beast::error_code error) {
     state_ = State::Reading;
     const auto length = parser_->content_length();
     if (length && *length > context_.config.maxBodyBytes) {
-        Refuse(413, "InvalidRequest",
-               "the request body is over " + std::to_string(context_.config.maxBodyBytes) +
-                   " bytes");
+        Refuse(
+            413, "InvalidRequest",
+            "the request body is over " + std::to_string(context_.config.maxBodyBytes) + " bytes");
         return;
     }
     if (parser_->is_done()) {
@@ -186,9 +183,9 @@ template <class Stream>
 void HttpSession<Stream>::OnBody(beast::error_code error) {
     readDeadline_.cancel();
     if (error == bhttp::error::body_limit) {
-        Refuse(413, "InvalidRequest",
-               "the request body is over " + std::to_string(context_.config.maxBodyBytes) +
-                   " bytes");
+        Refuse(
+            413, "InvalidRequest",
+            "the request body is over " + std::to_string(context_.config.maxBodyBytes) + " bytes");
         return;
     }
     if (readTimedOut_) {
@@ -268,8 +265,7 @@ void HttpSession<Stream>::Answer(HttpAnswer answer, bool keepAlive,
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     context_.metrics.CountRequest(answer.request, answer.status, seconds);
     if (context_.config.accessLog) {
-        context_.log.Write("info", "request",
-                           {{"request", answer.request}, {"remote", origin_}},
+        context_.log.Write("info", "request", {{"request", answer.request}, {"remote", origin_}},
                            {{"status", std::to_string(answer.status)},
                             {"ms", std::to_string(seconds * 1000.0)},
                             {"bytes", std::to_string(answer.body.size())}});
@@ -279,12 +275,10 @@ void HttpSession<Stream>::Answer(HttpAnswer answer, bool keepAlive,
 }
 
 template <class Stream>
-void HttpSession<Stream>::Refuse(int status, const std::string& error,
-                                 const std::string& message) {
+void HttpSession<Stream>::Refuse(int status, const std::string& error, const std::string& message) {
     context_.metrics.CountRequest("transport", status, 0.0);
     if (context_.config.accessLog) {
-        context_.log.Write("warning", "refused",
-                           {{"remote", remoteAddress_}, {"reason", message}},
+        context_.log.Write("warning", "refused", {{"remote", remoteAddress_}, {"reason", message}},
                            {{"status", std::to_string(status)}});
     }
     Write(status, "application/json", RequestRouter::ErrorBody(error, message), false,
@@ -306,16 +300,16 @@ void HttpSession<Stream>::Write(int status, const std::string& contentType, std:
     response_->body() = std::move(body);
     response_->prepare_payload();
     Tcp().expires_after(Seconds(context_.config.transferSeconds));
-    bhttp::async_write(stream_, *response_,
-                       [self = this->shared_from_this(), keepAlive](beast::error_code error,
-                                                                    std::size_t) {
-                           self->response_.reset();
-                           if (error || !keepAlive) {
-                               self->Close();
-                               return;
-                           }
-                           self->ReadHead();
-                       });
+    bhttp::async_write(
+        stream_, *response_,
+        [self = this->shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+            self->response_.reset();
+            if (error || !keepAlive) {
+                self->Close();
+                return;
+            }
+            self->ReadHead();
+        });
 }
 
 template <class Stream>
@@ -343,15 +337,15 @@ void HttpSession<Stream>::Close() {
 template <class Stream>
 void HttpSession<Stream>::Drain() {
     buffer_.clear();
-    Tcp().async_read_some(buffer_.prepare(4096), [self = this->shared_from_this()](
-                                                     beast::error_code error, std::size_t) {
-        if (error) {
-            beast::error_code ignored;
-            self->Tcp().socket().close(ignored);
-            return;
-        }
-        self->Drain();
-    });
+    Tcp().async_read_some(buffer_.prepare(4096),
+                          [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                              if (error) {
+                                  beast::error_code ignored;
+                                  self->Tcp().socket().close(ignored);
+                                  return;
+                              }
+                              self->Drain();
+                          });
 }
 
 template class HttpSession<beast::tcp_stream>;

@@ -87,8 +87,8 @@ HttpAnswer RequestRouter::Route(std::string_view method, std::string_view target
         answer.body = ErrorBody("InvalidRequest", "requests are sent with POST");
         return answer;
     }
-    const auto reply = gate_.Handle(answer.request, BearerTicket(authorization), body,
-                                    remoteAddress);
+    const auto reply =
+        gate_.Handle(answer.request, BearerTicket(authorization), body, remoteAddress);
     metrics_.CountStore(reply.seconds);
     answer.body = Dump(reply.reply.body);
     if (!reply.reply.ok) {

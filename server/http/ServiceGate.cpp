@@ -11,8 +11,8 @@ ServiceGate::Answer ServiceGate::Handle(std::string_view request, const std::str
     {
         std::lock_guard lock(mutex_);
         if (!service_) {
-            answer.reply = {false,
-                            {{"error", "ServiceUnavailable"}, {"message", "the service is stopping"}}};
+            answer.reply = {
+                false, {{"error", "ServiceUnavailable"}, {"message", "the service is stopping"}}};
         } else {
             answer.reply = service_->Handle(request, ticket, body, std::nullopt, originAddress);
         }

@@ -76,8 +76,7 @@ std::string ServiceMetrics::Render() const {
     out << "# HELP waveshot_refused_connections_total Connections refused, by reason.\n"
            "# TYPE waveshot_refused_connections_total counter\n";
     for (const auto& [reason, count] : refused_) {
-        out << "waveshot_refused_connections_total{reason=\"" << reason << "\"} " << count
-            << "\n";
+        out << "waveshot_refused_connections_total{reason=\"" << reason << "\"} " << count << "\n";
     }
     out << "# HELP waveshot_store_seconds_total Time spent in the store (requests and waiting "
            "for it).\n"

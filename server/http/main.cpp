@@ -1,9 +1,9 @@
-#include <pthread.h>
-
 #include <csignal>
 #include <iostream>
 #include <string>
 #include <thread>
+
+#include <pthread.h>
 
 #include "server/Database.h"
 #include "server/http/HttpServer.h"
@@ -33,8 +33,7 @@ int main(int argc, char** argv) {
         std::thread signals([&server, &log, stopSignals] {
             int signal = 0;
             if (sigwait(&stopSignals, &signal) == 0 && signal != 0) {
-                log.Write("info", "signal",
-                          {{"signal", signal == SIGTERM ? "SIGTERM" : "SIGINT"}});
+                log.Write("info", "signal", {{"signal", signal == SIGTERM ? "SIGTERM" : "SIGINT"}});
             }
             server.Stop();
         });

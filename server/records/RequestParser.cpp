@@ -85,8 +85,8 @@ ServiceResult<json> RequestParser::Parse(std::string_view request, std::string_v
         return Invalid("the request body is not a JSON object");
     }
     if (const auto mismatch = RequestShape::Mismatch(parsed, *shape)) {
-        return Invalid("the request body does not fit \"" + std::string(request) + "\": " +
-                       *mismatch);
+        return Invalid("the request body does not fit \"" + std::string(request) +
+                       "\": " + *mismatch);
     }
     return parsed;
 }

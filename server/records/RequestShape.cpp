@@ -101,7 +101,8 @@ std::optional<std::string> Walk(const json& body, const json& shape) {
                 return where + " must be a list";
             }
             for (std::size_t i = 0; i < value.size(); ++i) {
-                work.push_back({&value[i], &expected[0], item.path + "[" + std::to_string(i) + "]"});
+                work.push_back(
+                    {&value[i], &expected[0], item.path + "[" + std::to_string(i) + "]"});
             }
         } else {
             if (!value.is_object()) {

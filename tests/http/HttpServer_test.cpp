@@ -47,7 +47,8 @@ class HttpServiceTest : public testing::Test {
 protected:
     // Short deadlines unless `extra` sets its own.
     std::vector<std::string> Arguments(std::vector<std::string> extra = {}) {
-        std::vector<std::string> arguments = {"--database", (folder.path() / "service.db").string()};
+        std::vector<std::string> arguments = {"--database",
+                                              (folder.path() / "service.db").string()};
         for (const char* deadline : {"--idle-timeout", "--transfer-timeout"}) {
             if (std::find(extra.begin(), extra.end(), deadline) == extra.end()) {
                 arguments.insert(arguments.end(), {deadline, "1"});
@@ -77,16 +78,16 @@ TEST_F(HttpServiceTest, RequestsRunThroughTheServiceOnOneKeptConnection) {
     const std::vector<Case> cases = {
         {"a write", RawConnection::Post("updateStatistics", SetKills(42), ticket), 200, ""},
         {"a board", RawConnection::Post("leaderboard", TopBody(), ticket), 200, ""},
-        {"a forged ticket", RawConnection::Post("leaderboard", TopBody(), "0123456789abcdef"),
-         401, "NotAuthenticated"},
+        {"a forged ticket", RawConnection::Post("leaderboard", TopBody(), "0123456789abcdef"), 401,
+         "NotAuthenticated"},
         {"no ticket", RawConnection::Post("playerProfile", "{}"), 401, "NotAuthenticated"},
         {"malformed JSON", RawConnection::Post("updateStatistics", "{\"statistics\":[", ticket),
          400, "InvalidRequest"},
-        {"a boolean as a number", RawConnection::Post("updateStatistics",
-                                                      R"({"statistics":[{"statisticName":")" +
-                                                          std::string(kKills) +
-                                                          R"(","value":true}]})",
-                                                      ticket),
+        {"a boolean as a number",
+         RawConnection::Post(
+             "updateStatistics",
+             R"({"statistics":[{"statisticName":")" + std::string(kKills) + R"(","value":true}]})",
+             ticket),
          400, "InvalidRequest"},
         {"an unknown request", RawConnection::Post("dropTables", "{}", ticket), 400,
          "InvalidRequest"},
@@ -141,8 +142,9 @@ TEST_F(HttpServiceTest, HostileClientsAreRefusedWhileAWellBehavedClientIsServed)
     // Heads and bodies over the limits: a status and a JSON error, then the connection closes.
     {
         RawConnection big(service.port());
-        const auto reply = big.Exchange("POST /v1/login HTTP/1.1\r\nHost: x\r\nX-Pad: " +
-                                        std::string(20000, 'a') + "\r\n\r\n{}");
+        const auto reply =
+            big.Exchange("POST /v1/login HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(20000, 'a') +
+                         "\r\n\r\n{}");
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 431);
         EXPECT_EQ(reply->json.value("error", ""), "InvalidRequest");
@@ -151,15 +153,16 @@ TEST_F(HttpServiceTest, HostileClientsAreRefusedWhileAWellBehavedClientIsServed)
     served("an oversized head");
     {
         RawConnection big(service.port());
-        const auto reply = big.Exchange(
-            "POST /v1/login HTTP/1.1\r\nHost: x\r\nContent-Length: 1048576\r\n\r\n");
+        const auto reply =
+            big.Exchange("POST /v1/login HTTP/1.1\r\nHost: x\r\nContent-Length: 1048576\r\n\r\n");
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 413);
         EXPECT_EQ(reply->json.value("error", ""), "InvalidRequest");
     }
     {
         RawConnection chunked(service.port());
-        std::string bytes = "POST /v1/login HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+        std::string bytes =
+            "POST /v1/login HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
         for (int i = 0; i < 20; ++i) {
             bytes += "1000\r\n" + std::string(4096, ' ') + "\r\n";
         }
@@ -211,8 +214,8 @@ TEST_F(HttpServiceTest, HostileClientsAreRefusedWhileAWellBehavedClientIsServed)
 }
 
 TEST_F(HttpServiceTest, FloodsBeyondTheConnectionCapsAreAnswered503) {
-    ServiceProcess service(log, Arguments({"--max-connections", "10",
-                                           "--max-connections-per-address", "4"}));
+    ServiceProcess service(
+        log, Arguments({"--max-connections", "10", "--max-connections-per-address", "4"}));
     RawConnection good(service.port(), "127.0.0.2");
     ASSERT_TRUE(good.Exchange(RawConnection::Get("/health")));
     std::vector<std::unique_ptr<RawConnection>> flood;
@@ -261,8 +264,8 @@ TEST_F(HttpServiceTest, FloodsBeyondTheConnectionCapsAreAnswered503) {
 }
 
 TEST_F(HttpServiceTest, LoginsOverTheNetworkAreBoundedPerAddress) {
-    ServiceProcess service(log,
-                           Arguments({"--logins-per-address", "3", "--trusted-proxy", "127.0.0.3"}));
+    ServiceProcess service(
+        log, Arguments({"--logins-per-address", "3", "--trusted-proxy", "127.0.0.3"}));
     const auto login = [](RawConnection& connection, int device, const std::string& forwarded) {
         const auto reply = connection.Exchange(RawConnection::Post(
             "login", R"({"customId":"device-)" + std::to_string(device) + R"("})", "",
@@ -331,15 +334,16 @@ TEST_F(HttpServiceTest, AnAcknowledgedWriteSurvivesSigkill) {
     {
         RawConnection client(service->port());
         const std::string ticket = Login(client, "device-a");
-        ASSERT_EQ(client.Exchange(RawConnection::Post("updateStatistics", SetKills(5), ticket))
-                      ->status,
-                  200);
-        ASSERT_EQ(client.Exchange(RawConnection::Post(
-                                      "updatePublisherData",
-                                      R"({"data":{"VKPlayerDataRudezu":"saved"},"permission":"Public"})",
-                                      ticket))
-                      ->status,
-                  200);
+        ASSERT_EQ(
+            client.Exchange(RawConnection::Post("updateStatistics", SetKills(5), ticket))->status,
+            200);
+        ASSERT_EQ(
+            client
+                .Exchange(RawConnection::Post(
+                    "updatePublisherData",
+                    R"({"data":{"VKPlayerDataRudezu":"saved"},"permission":"Public"})", ticket))
+                ->status,
+            200);
     }
     service->Kill();
     service.reset();
@@ -363,9 +367,8 @@ int HealthOverTls(int port) {
     context.set_verify_mode(net::ssl::verify_none);
     beast::ssl_stream<beast::tcp_stream> stream(io, context);
     beast::get_lowest_layer(stream).expires_after(5s);
-    beast::get_lowest_layer(stream).connect(
-        net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"),
-                               static_cast<unsigned short>(port)));
+    beast::get_lowest_layer(stream).connect(net::ip::tcp::endpoint(
+        net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
     stream.handshake(net::ssl::stream_base::client);
     beast::http::request<beast::http::empty_body> request(beast::http::verb::get, "/health", 11);
     request.set(beast::http::field::host, "127.0.0.1");
@@ -379,11 +382,13 @@ int HealthOverTls(int port) {
 TEST_F(HttpServiceTest, ServesHttpsWithACertificateAndKey) {
     const auto cert = folder.path() / "cert.pem";
     const auto key = folder.path() / "key.pem";
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 "
-                             "-days 1 -keyout '" + key.string() + "' -out '" + cert.string() +
-                             "' >/dev/null 2>&1";
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 "
+        "-days 1 -keyout '" +
+        key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(make.c_str()), 0);
-    ServiceProcess service(log, Arguments({"--tls-cert", cert.string(), "--tls-key", key.string()}));
+    ServiceProcess service(log,
+                           Arguments({"--tls-cert", cert.string(), "--tls-key", key.string()}));
     EXPECT_EQ(HealthOverTls(service.port()), 200);
     // Plain HTTP on the TLS port is dropped without an answer, and TLS still works after.
     RawConnection plain(service.port());
@@ -408,9 +413,9 @@ std::pair<int, std::string> RunService(const std::string& arguments) {
 TEST_F(HttpServiceTest, TheCommandDescribesItselfAndRefusesBadSettings) {
     const auto [helpStatus, help] = RunService("--help");
     EXPECT_EQ(helpStatus, 0);
-    for (const char* option : {"--listen", "--database", "--workers", "--max-header-bytes",
-                               "--idle-timeout", "--max-connections-per-address", "--tls-cert",
-                               "--log-format"}) {
+    for (const char* option :
+         {"--listen", "--database", "--workers", "--max-header-bytes", "--idle-timeout",
+          "--max-connections-per-address", "--tls-cert", "--log-format"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     struct Bad {

@@ -4,18 +4,17 @@
 
 #include "platform/backend/HttpTransport.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "server/BackendService.h"
 #include "tests/http/ServiceProcess.h"
@@ -119,11 +118,11 @@ private:
 
 TEST(HttpTransportTest, ReadsOnlyHttpAddressesWithAPort) {
     const std::pair<const char*, bool> cases[] = {
-        {"http://127.0.0.1:8080", true}, {"http://localhost:1/", true},
-        {"http://[::1]:8080", true},      {"https://127.0.0.1:8080", false},
-        {"http://127.0.0.1", false},      {"http://127.0.0.1:0", false},
+        {"http://127.0.0.1:8080", true},   {"http://localhost:1/", true},
+        {"http://[::1]:8080", true},       {"https://127.0.0.1:8080", false},
+        {"http://127.0.0.1", false},       {"http://127.0.0.1:0", false},
         {"http://127.0.0.1:99999", false}, {"http://127.0.0.1:80/v1", false},
-        {"/tmp/service.db", false},       {"http://:80", false},
+        {"/tmp/service.db", false},        {"http://:80", false},
     };
     for (const auto& [url, good] : cases) {
         EXPECT_EQ(HttpTransport::ParseUrl(url).has_value(), good) << url;
@@ -290,11 +289,12 @@ private:
 };
 
 TEST(HttpTransportTest, AnAnswerNestedTooDeepIsAFailureNotACrash) {
-    const std::string body = R"({"a":)" + std::string(100'000, '[') + std::string(100'000, ']') +
-                             "}";
-    FixedAnswerServer server("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                             "Connection: close\r\nContent-Length: " +
-                             std::to_string(body.size()) + "\r\n\r\n" + body);
+    const std::string body =
+        R"({"a":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    FixedAnswerServer server(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+        "Connection: close\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body);
     HttpTransport transport(To(server.port()));
     transport.Send(TransportCall{1, "leaderboard", "ticket", "{}"});
     const auto [reply, frame] = AwaitReply(transport);
@@ -304,9 +304,9 @@ TEST(HttpTransportTest, AnAnswerNestedTooDeepIsAFailureNotACrash) {
 
 TEST(HttpTransportTest, AKeptConnectionTheServiceClosedIsReplacedWithoutLosingAWrite) {
     TempFolder folder;
-    ServiceProcess service(folder.path() / "service.log",
-                           {"--database", (folder.path() / "service.db").string(),
-                            "--idle-timeout", "0.2"});
+    ServiceProcess service(
+        folder.path() / "service.log",
+        {"--database", (folder.path() / "service.db").string(), "--idle-timeout", "0.2"});
     HttpTransport transport(To(service.port()));
     transport.Send(TransportCall{1, "login", "", R"({"customId":"a"})"});
     const std::string ticket = AwaitReply(transport).first.body.value("sessionTicket", "");

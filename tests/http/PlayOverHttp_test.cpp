@@ -2,22 +2,21 @@
 // other on the boards, a reinstall finds its account, and a run while the service is down is
 // an offline run whose totals a later run uploads.
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <fstream>
 #include <regex>
-#include <thread>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/http/RawConnection.h"
 #include "tests/http/ServiceProcess.h"
@@ -104,8 +103,9 @@ private:
 class PlayOverHttpTest : public testing::Test {
 protected:
     std::vector<std::string> ServiceArguments() {
-        return {"--database", (folder.path() / "service.db").string(), "--title-data",
-                "OpenPromotion=1", "--content", std::string(WAVESHOT_ASSET_DIR) + "/Promotion"};
+        return {"--database",   (folder.path() / "service.db").string(),
+                "--title-data", "OpenPromotion=1",
+                "--content",    std::string(WAVESHOT_ASSET_DIR) + "/Promotion"};
     }
 
     std::string Game(const std::string& profile, const std::string& device,
@@ -118,9 +118,9 @@ protected:
     std::string RankRun(const std::string& profile, const std::string& device,
                         const std::string& url) {
         const auto trace = folder.path() / (profile + ".jsonl");
-        const auto run = RunWaveshot("run " + Game(profile, device, url) + " --script '" +
-                                     WAVESHOT_SOURCE_DIR + "/tests/http/rank.txt' --trace '" +
-                                     trace.string() + "'");
+        const auto run =
+            RunWaveshot("run " + Game(profile, device, url) + " --script '" + WAVESHOT_SOURCE_DIR +
+                        "/tests/http/rank.txt' --trace '" + trace.string() + "'");
         EXPECT_EQ(run.exitCode, 0) << run.output;
         std::ifstream in(trace);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // A plain TCP connection to a loopback server for tests that speak HTTP by hand: well-behaved
 // requests, or hostile bytes, slow writes and connections left open. Optionally from another
@@ -70,8 +69,8 @@ public:
         if (!ticket.empty()) {
             text += "Authorization: Bearer " + ticket + "\r\n";
         }
-        text += "Content-Type: application/json\r\nContent-Length: " +
-                std::to_string(body.size()) + "\r\n\r\n" + body;
+        text += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                "\r\n\r\n" + body;
         return text;
     }
     static std::string Get(const std::string& path) {

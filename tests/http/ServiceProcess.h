@@ -104,8 +104,7 @@ public:
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
                 const double seconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                        .count();
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds};
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -31,8 +31,8 @@ protected:
 TEST_F(LimitsTest, LoginsFromOneAddressAreBoundedAndOthersCarryOn) {
     BackendService service(":memory:", Options());
     for (int i = 0; i < 5; ++i) {
-        EXPECT_TRUE(service.LoginWithCustomId({"new-" + std::to_string(i), true}, {}, "10.0.0.1")
-                        .ok())
+        EXPECT_TRUE(
+            service.LoginWithCustomId({"new-" + std::to_string(i), true}, {}, "10.0.0.1").ok())
             << i;
     }
     const auto refused = service.LoginWithCustomId({"new-5", true}, {}, "10.0.0.1");

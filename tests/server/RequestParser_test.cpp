@@ -96,9 +96,8 @@ TEST_F(JsonFormTest, BodiesWithinTheRulesStillPass) {
     const char* nestedOk = R"({"statistics":[{"statisticName":"GlobalKillLeaderboard_MaxNum",)"
                            R"("value":7}],"extra":{"a":[[{"b":[1]}]]}})";
     EXPECT_TRUE(Handle("updateStatistics", nestedOk).ok);
-    EXPECT_TRUE(Handle("updatePublisherData",
-                       R"({"data":{"a":"1","b":"2"},"permission":"Public"})")
-                    .ok);
+    EXPECT_TRUE(
+        Handle("updatePublisherData", R"({"data":{"a":"1","b":"2"},"permission":"Public"})").ok);
     EXPECT_TRUE(Handle("titleData", "").ok);
     EXPECT_TRUE(Handle("updateDisplayName", R"({"displayName":"Ünïcödé"})").ok);
     // The same member name in two different objects is not a repeat.
