@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Frames per second of every lobby screen in the window host, against the same frames without a
-window (the headless command) in the same run.
+"""Frames per second of every lobby screen in the window host, against the same frames stepped
+without a window (the headless command) in the same run: what drawing adds to the game's step.
 
 Usage: bench/window_fps.py BUILD_DIR [FRAMES]
   (under a display; without one: xvfb-run -a -s "-screen 0 1280x720x24" with
@@ -107,14 +107,16 @@ def main():
     headless = os.path.join(build, "hosts/headless/waveshot")
     window = measure([play, "--drive", "--unpaced", "--no-vsync"], frames)
     base = measure([headless, "drive"], frames)
-    print(f"{'screen':<10} {'window fps':>11} {'headless fps':>13} {'frame ms':>9} {'ratio':>7}")
+    print(f"{'screen':<10} {'window fps':>11} {'frame ms':>9} {'game step us':>13} {'drawing':>8}")
     worst = None
     for name, _, _ in SCREENS:
         fps = frames / window[name]
-        base_fps = frames / base[name]
+        frame_ms = 1000.0 * window[name] / frames
+        step_us = 1e6 * base[name] / frames
         worst = fps if worst is None else min(worst, fps)
-        print(f"{name:<10} {fps:>11.1f} {base_fps:>13.1f} {1000 / fps:>9.2f} "
-              f"{fps / base_fps:>7.3f}")
+        # The share of a window frame that is not the game's own step: drawing and showing it.
+        share = max(0.0, 1.0 - step_us / (1000.0 * frame_ms))
+        print(f"{name:<10} {fps:>11.1f} {frame_ms:>9.2f} {step_us:>13.1f} {100 * share:>7.1f}%")
     print(f"slowest lobby screen: {worst:.1f} fps (goal: at least 60)")
 
 

@@ -115,4 +115,35 @@ TEST_F(GlyphTest, ChineseAndJapaneseTextsDrawRealGlyphs) {
     EXPECT_GT(PngDifference::Of(japanese, missing).pixelShare, 0.03);
 }
 
+using AdPlaceholderTest = WindowGameTest;
+
+TEST_F(AdPlaceholderTest, AShownRewardedVideoCoversTheScreenUntilItCloses) {
+    const std::filesystem::path during = folder_ / "during.png";
+    const std::filesystem::path after = folder_ / "after.png";
+    ASSERT_TRUE(
+        Play("tap 0/Hall/Hallmiddle/Btn_Luckdraw\n"
+             "until-shown 0/Luckdraw/Btn_H_Ad 5\n"
+             "wait 1\n"
+             "tap 0/Luckdraw/Btn_H_Ad\n"
+             "step 5\n"
+             "screenshot \"" +
+             during.string() +
+             "\"\n"
+             "wait 2\n"
+             "screenshot \"" +
+             after.string() + "\"\n"));
+    const auto isCard = [](const PngImage& image) {
+        // The placeholder's card is plain blue in the middle of the stage.
+        const std::uint8_t* centre = image.At(image.width / 2, image.height * 3 / 10);
+        return std::abs(centre[0] - 51) < 8 && std::abs(centre[1] - 115) < 8 &&
+               std::abs(centre[2] - 217) < 8;
+    };
+    const PngImage shown = PngImage::Read(during);
+    const PngImage closed = PngImage::Read(after);
+    ASSERT_EQ(shown.width, 1280);
+    ASSERT_EQ(closed.width, 1280);
+    EXPECT_TRUE(isCard(shown));
+    EXPECT_FALSE(isCard(closed));
+}
+
 }  // namespace
