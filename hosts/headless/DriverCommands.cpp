@@ -16,6 +16,7 @@
 #include "PreferenceText.h"
 #include "SaveEditor.h"
 #include "ScenarioError.h"
+#include "ScenarioScript.h"
 #include "ScreenshotCommand.h"
 
 #include "platform/engine/FrameLoop.h"
@@ -391,7 +392,15 @@ void CheckQuery(const Args& args) {
     ElementPath::Check(args[0]);
 }
 
+void CheckScene(const Args& args) {
+    // The engine would log an unknown name and load nothing; the request must fail instead.
+    if (!platform::engine::SceneManager::HasBuilder(args[0])) {
+        throw ScenarioError("no scene named \"" + ScenarioScript::Shown(args[0], 80) + "\"");
+    }
+}
+
 void LoadScene(const Args& args, std::ostream&) {
+    CheckScene(args);
     platform::engine::SceneManager::LoadScene(args[0]);
     FrameLoop::Step(1);
 }
@@ -414,6 +423,11 @@ void PrefGet(const Args& args, std::ostream& out) {
 }
 
 void CheckPrefSet(const Args& args) {
+    // The same bound as the save editor's, so that whatever is set here exports and imports.
+    if (args[0].empty() || args[0].size() > SaveEditor::kMaxKeyBytes) {
+        throw ScenarioError("a key has 1 to " + std::to_string(SaveEditor::kMaxKeyBytes) +
+                            " bytes, this one has " + std::to_string(args[0].size()));
+    }
     const auto type = SaveEditor::ParseType(args[1]);
     if (!type) {
         throw ScenarioError("the type must be int, float or string, found \"" + args[1] + "\"");

@@ -1,6 +1,7 @@
 #include "hosts/headless/DriverCommands.h"
 
 #include <sstream>
+#include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "hosts/headless/ScenarioScript.h"
 
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 
 namespace {
@@ -62,7 +64,7 @@ TEST_F(DriverCommandsTest, QueriesAndPointsLocateTheSameElementsAsPaths) {
 }
 
 TEST_F(DriverCommandsTest, BadArgumentsAreRefusedWhenTheScriptIsRead) {
-    const std::pair<const char*, const char*> refused[] = {
+    const std::pair<std::string, const char*> refused[] = {
         {"tap ?colour=red", "unknown query criterion \"colour\""},
         {"tap ?kind=spaceship", "unknown element kind \"spaceship\""},
         {"tap ?name=a;nth=-1", "\"nth\" must be a whole number"},
@@ -72,6 +74,9 @@ TEST_F(DriverCommandsTest, BadArgumentsAreRefusedWhenTheScriptIsRead) {
         {"long-press 1 1 -2", "is not a number of seconds"},
         {"pref-set Money long 5", "the type must be int, float or string"},
         {"pref-set Money int 5.5", "is not an int"},
+        // A key the save editor's export and import would not take back.
+        {"pref-set " + std::string(300'000, 'k') + " int 1", "a key has 1 to 1024 bytes"},
+        {"pref-set \"\" int 1", "a key has 1 to 1024 bytes"},
         {"timescale 1000", "is not a time scale"},
         {"wait-for ?name=x 1e9", "is not a number of seconds"},
         {"find 0/Hall", "find takes a query"},
@@ -80,11 +85,13 @@ TEST_F(DriverCommandsTest, BadArgumentsAreRefusedWhenTheScriptIsRead) {
     for (const auto& [line, message] : refused) {
         try {
             (void)ScenarioScript::ParseLine(line);
-            ADD_FAILURE() << line << " was taken";
+            ADD_FAILURE() << line.substr(0, 80) << " was taken";
         } catch (const ScenarioError& error) {
-            EXPECT_THAT(error.what(), HasSubstr(message)) << line;
+            EXPECT_THAT(error.what(), HasSubstr(message)) << line.substr(0, 80);
         }
     }
+    EXPECT_NO_THROW(
+        (void)ScenarioScript::ParseLine("pref-set " + std::string(1024, 'k') + " int 1"));
 }
 
 TEST_F(DriverCommandsTest, PropertiesPreferencesAndTraceCanBeReadSetAndExpected) {
@@ -111,6 +118,12 @@ TEST_F(DriverCommandsTest, PropertiesPreferencesAndTraceCanBeReadSetAndExpected)
     EXPECT_THAT(runner.error(), HasSubstr("expected a trace entry url, found none"));
     EXPECT_FALSE(Play("get " + text + " colour"));
     EXPECT_THAT(runner.error(), HasSubstr("unknown property \"colour\""));
+
+    // A scene the game has no builder for fails instead of loading nothing.
+    const std::string scene = platform::engine::SceneManager::GetActiveScene().name();
+    EXPECT_FALSE(Play("load-scene Nowhere"));
+    EXPECT_THAT(runner.error(), HasSubstr("no scene named \"Nowhere\""));
+    EXPECT_EQ(platform::engine::SceneManager::GetActiveScene().name(), scene);
 }
 
 TEST_F(DriverCommandsTest, WaitsRunInGameTimeAndSayWhatTheyFoundWhenTheyGiveUp) {
