@@ -56,7 +56,11 @@ Routine::Handle Leaf(Routine::Handle handle) {
 // [SECTION] Instance and reset
 
 Engine& Engine::Get() {
-    static Engine engine;
+    // Never destroyed: objects still alive when the program exits are left to the operating
+    // system, because their destructors reach process-wide state (the ad services, the event
+    // bus, ...) that exit may already have torn down. They stay reachable from here, so a leak
+    // checker does not count them; a process reset is what tears the world down properly.
+    static Engine& engine = *new Engine;
     return engine;
 }
 
@@ -66,17 +70,8 @@ Engine::Engine() {
     Process::OnReset([this] { Reset(); });
 }
 
-Engine::~Engine() {
-    // Process exit: free without running hooks, other process-wide state may be gone already.
-    for (auto& slot : routines_) {
-        if (slot.handle) {
-            std::exchange(slot.handle, {}).destroy();
-        }
-    }
-    for (GameObject* object : objects_) {
-        delete object;
-    }
-}
+// Not run: the engine lives until the process ends (Get).
+Engine::~Engine() = default;
 
 void Engine::Reset() {
     // Destroy every object as a scene unload would, so behaviours clear what they registered

@@ -1,7 +1,10 @@
 #include "hosts/headless/HeadlessHost.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,6 +33,28 @@ TEST_F(BootedGameTest, TheProfileHoldsThePreferenceDatabaseAndTheGameFiles) {
     platform::engine::PlayerPrefs::SetInt("probe", 7);
     platform::engine::SqlitePreferenceStore reader(profile.path());
     EXPECT_EQ(reader.GetInt("probe"), 7);
+}
+
+// A program may end with the game still up, in the hall or in the middle of a battle, without
+// tearing it down first: nothing alive then is destroyed against state that exit has already
+// taken apart.
+TEST_F(BootedGameTest, AProgramMayExitWithTheGameStillRunning) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto exitInBattle = [] {
+        std::ifstream file(std::string(WAVESHOT_SOURCE_DIR) +
+                           "/tests/scenarios/battle_revive_start.txt");
+        std::stringstream script;
+        script << file.rdbuf() << "bot on\nwait 3\n";
+        std::ostringstream out;
+        headless::ScenarioRunner runner(out);
+        if (!runner.Load(script, "exit.txt") || !runner.Run()) {
+            std::fprintf(stderr, "%s\n", runner.error().c_str());
+            std::exit(3);
+        }
+        std::exit(0);
+    };
+    EXPECT_EXIT(exitInBattle(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(0), testing::ExitedWithCode(0), "");  // from the hall
 }
 
 TEST(HeadlessHostTest, RefusesAMissingAssetFolderAndAnUnreadablePreferenceDatabase) {
