@@ -101,7 +101,7 @@ std::string TextRules::ValidUtf8(std::string_view text) {
     clean.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        const std::size_t length = byte < 0x80            ? 1
+        const std::size_t length = byte < 0x80             ? 1
                                    : (byte & 0xE0) == 0xC0 ? 2
                                    : (byte & 0xF0) == 0xE0 ? 3
                                    : (byte & 0xF8) == 0xF0 ? 4

@@ -130,8 +130,7 @@ void BackendWiring::Install(const HostOptions& options) {
     if (IsServiceUrl(options.service.string())) {
         auto http = platform::backend::HttpTransport::ParseUrl(options.service.string());
         if (!http) {
-            throw HostError("--service " + options.service.string() +
-                            " is not http://HOST:PORT");
+            throw HostError("--service " + options.service.string() + " is not http://HOST:PORT");
         }
         // Frames here are not real time: answers come at the frames they would in process.
         http->paced = true;

@@ -34,8 +34,7 @@ std::chrono::steady_clock::duration Seconds(double seconds) {
 }
 
 bool DeviceOffline() {
-    return engine::Application::internetReachability() ==
-           engine::NetworkReachability::NotReachable;
+    return engine::Application::internetReachability() == engine::NetworkReachability::NotReachable;
 }
 
 }  // namespace
@@ -118,9 +117,9 @@ std::vector<TransportReply> HttpTransport::Poll() {
     };
     if (options_.paced) {
         // Every attempt of a call is bounded, so this wait is too.
-        const double budget = (options_.timeoutSeconds + options_.backoffSeconds * 4) *
-                                  (options_.readRetries + 1) +
-                              1.0;
+        const double budget =
+            (options_.timeoutSeconds + options_.backoffSeconds * 4) * (options_.readRetries + 1) +
+            1.0;
         const auto deadline = std::chrono::steady_clock::now() + Seconds(budget);
         arrived_.wait_until(lock, deadline, [&] {
             return std::none_of(flights_.begin(), flights_.end(), [&](const auto& entry) {
@@ -268,9 +267,8 @@ bool HttpTransport::Connect(std::string& failure) {
     stream_.emplace(io_);
     stream_->expires_after(Seconds(options_.timeoutSeconds));
     error = net::error::timed_out;
-    stream_->async_connect(endpoints, [&](beast::error_code e, const tcp::endpoint&) {
-        error = e;
-    });
+    stream_->async_connect(endpoints,
+                           [&](beast::error_code e, const tcp::endpoint&) { error = e; });
     RunIo();
     if (error) {
         failure = "cannot reach the service at " + options_.host + ":" + options_.port + ": " +
@@ -329,9 +327,9 @@ bool HttpTransport::Attempt(const TransportCall& call, TransportReply& reply,
     } else if (body.is_object() && body.contains("error") && body["error"].is_string()) {
         reply.body = std::move(body);
     } else {
-        reply.body = Failure("ServiceUnavailable",
-                             "the service answered HTTP " + std::to_string(status) +
-                                 " without a readable answer");
+        reply.body =
+            Failure("ServiceUnavailable", "the service answered HTTP " + std::to_string(status) +
+                                              " without a readable answer");
     }
     failure.clear();
     return true;
