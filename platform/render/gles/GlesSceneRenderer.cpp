@@ -1,0 +1,407 @@
+#include "platform/render/gles/GlesSceneRenderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include <GLES3/gl3.h>
+
+#include "platform/render/RenderError.h"
+
+namespace platform::render::gles {
+
+namespace {
+
+constexpr const char* kSceneVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormal;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormal * aNormal;
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kSceneFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+uniform highp vec3 uEye;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec4 uTint;
+uniform float uEmissive;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uTexture, vUV) * vColor * uTint;
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
+    lit = mix(lit, base.rgb, uEmissive);
+    float fog = clamp((distance(vWorld, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x),
+                      0.0, 1.0) * (1.0 - uEmissive);
+    fragColor = vec4(mix(lit, uFogColor, fog), 1.0);
+}
+)";
+
+// One triangle over the frame, from the vertex number alone.
+constexpr const char* kComposeVertexShader = R"(#version 300 es
+out vec2 vUV;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUV = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kComposeFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUV;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uScene, vUV);
+}
+)";
+
+GLuint Compile(GLenum type, const char* source, const char* what) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        glDeleteShader(shader);
+        throw RenderError(std::string("scene renderer: the driver refuses the ") + what +
+                          " shader: " + log);
+    }
+    return shader;
+}
+
+GLuint Link(const char* vertex, const char* fragment, const char* what) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, what);
+    GLuint fs = 0;
+    try {
+        fs = Compile(GL_FRAGMENT_SHADER, fragment, what);
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        glDeleteProgram(program);
+        throw RenderError(std::string("scene renderer: the ") + what +
+                          " shader does not link: " + log);
+    }
+    return program;
+}
+
+}  // namespace
+
+GlesSceneRenderer::GlesSceneRenderer() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version == nullptr || std::strncmp(version, "OpenGL ES", 9) != 0) {
+        throw RenderError(std::string("scene renderer: OpenGL ES 3 is needed, the context is ") +
+                          (version != nullptr ? version : "missing"));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint alphaBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK,
+                                          GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+    if (alphaBits <= 0) {
+        throw RenderError(
+            "scene renderer: the frame has no alpha channel, which tells the scene where the UI "
+            "covers it (ask for SDL_GL_ALPHA_SIZE 8)");
+    }
+    program_ = Link(kSceneVertexShader, kSceneFragmentShader, "scene");
+    try {
+        composeProgram_ = Link(kComposeVertexShader, kComposeFragmentShader, "compose");
+    } catch (...) {
+        glDeleteProgram(program_);
+        throw;
+    }
+    const auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
+    uniforms_.model = at("uModel");
+    uniforms_.normal = at("uNormal");
+    uniforms_.viewProjection = at("uViewProjection");
+    uniforms_.eye = at("uEye");
+    uniforms_.lightDirection = at("uLightDirection");
+    uniforms_.lightColor = at("uLightColor");
+    uniforms_.ambient = at("uAmbient");
+    uniforms_.fogColor = at("uFogColor");
+    uniforms_.fogRange = at("uFogRange");
+    uniforms_.tint = at("uTint");
+    uniforms_.emissive = at("uEmissive");
+    uniforms_.texture = at("uTexture");
+    glUseProgram(composeProgram_);
+    glUniform1i(glGetUniformLocation(composeProgram_, "uScene"), 0);
+    glUseProgram(0);
+
+    glGenVertexArrays(1, &emptyVertexArray_);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+GlesSceneRenderer::~GlesSceneRenderer() {
+    for (auto& [id, mesh] : meshes_) {
+        glDeleteVertexArrays(1, &mesh.vertexArray);
+        glDeleteBuffers(1, &mesh.vertexBuffer);
+        glDeleteBuffers(1, &mesh.indexBuffer);
+    }
+    for (auto& [id, name] : textures_) {
+        glDeleteTextures(1, &name);
+    }
+    ReleaseTarget();
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteVertexArrays(1, &emptyVertexArray_);
+    glDeleteProgram(program_);
+    glDeleteProgram(composeProgram_);
+}
+
+TextureId GlesSceneRenderer::CreateTexture(const PixelImage& image, std::string_view name) {
+    if (!image.IsWellFormed()) {
+        throw RenderError("scene texture \"" + std::string(name) +
+                          "\": " + std::to_string(image.width) + " x " +
+                          std::to_string(image.height) + " pixels is not an RGBA image");
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        glDeleteTextures(1, &texture);
+        throw RenderError("scene texture \"" + std::string(name) + "\": out of video memory");
+    }
+    const TextureId id{nextTexture_++};
+    textures_.emplace(id.value, texture);
+    return id;
+}
+
+void GlesSceneRenderer::UploadMesh(scene::MeshId id, const scene::MeshData& data,
+                                   std::string_view name) {
+    Mesh mesh;
+    glGenVertexArrays(1, &mesh.vertexArray);
+    glGenBuffers(1, &mesh.vertexBuffer);
+    glGenBuffers(1, &mesh.indexBuffer);
+    glBindVertexArray(mesh.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(scene::SceneVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    using V = scene::SceneVertex;
+    const auto attribute = [](GLuint index, GLint size, std::size_t offset) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(V),
+                              reinterpret_cast<const void*>(offset));
+    };
+    attribute(0, 3, offsetof(V, position));
+    attribute(1, 3, offsetof(V, normal));
+    attribute(2, 2, offsetof(V, uv));
+    attribute(3, 4, offsetof(V, color));
+    glBindVertexArray(0);
+    mesh.indexCount = static_cast<int>(data.indices.size());
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        glDeleteVertexArrays(1, &mesh.vertexArray);
+        glDeleteBuffers(1, &mesh.vertexBuffer);
+        glDeleteBuffers(1, &mesh.indexBuffer);
+        throw RenderError("mesh \"" + std::string(name) + "\": out of video memory");
+    }
+    meshes_.emplace(id.value, mesh);
+}
+
+void GlesSceneRenderer::ReleaseMesh(scene::MeshId id) {
+    auto it = meshes_.find(id.value);
+    if (it == meshes_.end()) {
+        return;
+    }
+    glDeleteVertexArrays(1, &it->second.vertexArray);
+    glDeleteBuffers(1, &it->second.vertexBuffer);
+    glDeleteBuffers(1, &it->second.indexBuffer);
+    meshes_.erase(it);
+}
+
+void GlesSceneRenderer::ReleaseTarget() {
+    if (framebuffer_ != 0) {
+        glDeleteFramebuffers(1, &framebuffer_);
+        glDeleteTextures(1, &colorTexture_);
+        glDeleteRenderbuffers(1, &depthBuffer_);
+    }
+    framebuffer_ = colorTexture_ = depthBuffer_ = 0;
+    targetWidth_ = targetHeight_ = 0;
+}
+
+void GlesSceneRenderer::EnsureTarget(int width, int height) {
+    if (framebuffer_ != 0 && width == targetWidth_ && height == targetHeight_) {
+        return;
+    }
+    ReleaseTarget();
+    glGenTextures(1, &colorTexture_);
+    glBindTexture(GL_TEXTURE_2D, colorTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &depthBuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        ReleaseTarget();
+        throw RenderError("scene renderer: the " + std::to_string(width) + " x " +
+                          std::to_string(height) + " scene buffer is not complete (status " +
+                          std::to_string(status) + ")");
+    }
+    targetWidth_ = width;
+    targetHeight_ = height;
+}
+
+int GlesSceneRenderer::Render(int width, int height, const scene::SceneView& view,
+                              std::span<const scene::SceneDraw> draws) {
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    EnsureTarget(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    // Faces are drawn from both sides: the world is mirrored into GL's eye space, and level
+    // boxes may be entered by the camera near a wall.
+    glDisable(GL_CULL_FACE);
+    glClearColor(view.fogColor.r, view.fogColor.g, view.fogColor.b, 1.0f);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glUseProgram(program_);
+    const scene::Matrix4 viewProjection = view.projection * view.view;
+    glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, viewProjection.m.data());
+    glUniform3f(uniforms_.eye, view.eyePosition.x, view.eyePosition.y, view.eyePosition.z);
+    const engine::Vector3 light = view.lightDirection.normalized();
+    glUniform3f(uniforms_.lightDirection, light.x, light.y, light.z);
+    glUniform3f(uniforms_.lightColor, view.lightColor.r, view.lightColor.g, view.lightColor.b);
+    glUniform3f(uniforms_.ambient, view.ambientColor.r, view.ambientColor.g, view.ambientColor.b);
+    glUniform3f(uniforms_.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
+    glUniform2f(uniforms_.fogRange, view.fogStart, std::max(view.fogEnd, view.fogStart + 0.01f));
+    glUniform1i(uniforms_.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    int drawCalls = 0;
+    GLuint boundTexture = ~0u;
+    for (const scene::SceneDraw& draw : draws) {
+        auto mesh = meshes_.find(draw.mesh.value);
+        if (mesh == meshes_.end()) {
+            continue;
+        }
+        GLuint texture = whiteTexture_;
+        if (draw.material.texture.valid()) {
+            auto it = textures_.find(draw.material.texture.value);
+            texture = it != textures_.end() ? it->second : whiteTexture_;
+        }
+        if (texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            boundTexture = texture;
+        }
+        glUniformMatrix4fv(uniforms_.model, 1, GL_FALSE, draw.model.m.data());
+        // Normals go through the inverse transpose of the model's upper 3 x 3 (its cofactors;
+        // the scale of the result does not matter as the shader normalises).
+        const auto& a = draw.model;
+        const float c00 = a.at(1, 1) * a.at(2, 2) - a.at(1, 2) * a.at(2, 1);
+        const float c01 = a.at(1, 2) * a.at(2, 0) - a.at(1, 0) * a.at(2, 2);
+        const float c02 = a.at(1, 0) * a.at(2, 1) - a.at(1, 1) * a.at(2, 0);
+        const float c10 = a.at(0, 2) * a.at(2, 1) - a.at(0, 1) * a.at(2, 2);
+        const float c11 = a.at(0, 0) * a.at(2, 2) - a.at(0, 2) * a.at(2, 0);
+        const float c12 = a.at(0, 1) * a.at(2, 0) - a.at(0, 0) * a.at(2, 1);
+        const float c20 = a.at(0, 1) * a.at(1, 2) - a.at(0, 2) * a.at(1, 1);
+        const float c21 = a.at(0, 2) * a.at(1, 0) - a.at(0, 0) * a.at(1, 2);
+        const float c22 = a.at(0, 0) * a.at(1, 1) - a.at(0, 1) * a.at(1, 0);
+        // Column-major: column j holds row entries (cofactor row i, column j) of the matrix.
+        const float normal[9] = {c00, c10, c20, c01, c11, c21, c02, c12, c22};
+        glUniformMatrix3fv(uniforms_.normal, 1, GL_FALSE, normal);
+        const engine::Color& tint = draw.material.tint;
+        glUniform4f(uniforms_.tint, tint.r, tint.g, tint.b, tint.a);
+        glUniform1f(uniforms_.emissive, draw.material.emissive);
+        glBindVertexArray(mesh->second.vertexArray);
+        glDrawElements(GL_TRIANGLES, mesh->second.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+    Compose(width, height);
+    return drawCalls + 1;
+}
+
+void GlesSceneRenderer::Compose(int width, int height) {
+    // Under the UI: result = scene * (1 - frame alpha) + frame (the UI's colour is already
+    // weighted by its alpha, as it was blended onto a transparent frame).
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    glUseProgram(composeProgram_);
+    glBindTexture(GL_TEXTURE_2D, colorTexture_);
+    glBindVertexArray(emptyVertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+}
+
+}  // namespace platform::render::gles

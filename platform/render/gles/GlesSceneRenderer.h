@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/render/scene/SceneRenderer.h"
+
+namespace platform::render::gles {
+
+// The SceneRenderer on OpenGL ES 3.0, in the context the UI renderer uses. Each mesh has its own
+// vertex array; a scene is drawn depth-tested into an off-screen colour and depth buffer the
+// size of the frame, lit per pixel (one directional light, ambient, linear fog), then composed
+// under the frame the UI renderer left: where the UI covered a pixel (its alpha) the UI stays.
+//
+// The frame must therefore have an alpha channel (SDL_GL_ALPHA_SIZE 8) and the UI frame be
+// cleared transparent. The context must be current from the constructor to the destructor.
+class GlesSceneRenderer : public scene::SceneRenderer {
+public:
+    // RenderError when the context is not OpenGL ES 3, the frame has no alpha channel or the
+    // driver refuses a shader (with its log).
+    GlesSceneRenderer();
+    ~GlesSceneRenderer() override;
+    GlesSceneRenderer(const GlesSceneRenderer&) = delete;
+    GlesSceneRenderer& operator=(const GlesSceneRenderer&) = delete;
+
+    TextureId CreateTexture(const PixelImage& image, std::string_view name) override;
+
+protected:
+    void UploadMesh(scene::MeshId id, const scene::MeshData& mesh, std::string_view name) override;
+    void ReleaseMesh(scene::MeshId id) override;
+    int Render(int width, int height, const scene::SceneView& view,
+               std::span<const scene::SceneDraw> draws) override;
+
+private:
+    struct Mesh {
+        std::uint32_t vertexArray = 0;
+        std::uint32_t vertexBuffer = 0;
+        std::uint32_t indexBuffer = 0;
+        int indexCount = 0;
+    };
+    void EnsureTarget(int width, int height);
+    void ReleaseTarget();
+    void Compose(int width, int height);
+
+    std::uint32_t program_ = 0;
+    std::uint32_t composeProgram_ = 0;
+    struct Uniforms {
+        int model = -1, normal = -1, viewProjection = -1, eye = -1, lightDirection = -1,
+            lightColor = -1, ambient = -1, fogColor = -1, fogRange = -1, tint = -1, emissive = -1,
+            texture = -1;
+    } uniforms_;
+    std::uint32_t emptyVertexArray_ = 0;
+    std::uint32_t whiteTexture_ = 0;
+    std::unordered_map<std::uint32_t, Mesh> meshes_;
+    std::unordered_map<std::uint32_t, std::uint32_t> textures_;  // id -> GL name
+    std::uint32_t nextTexture_ = 1;
+    std::uint32_t framebuffer_ = 0;
+    std::uint32_t colorTexture_ = 0;
+    std::uint32_t depthBuffer_ = 0;
+    int targetWidth_ = 0;
+    int targetHeight_ = 0;
+};
+
+}  // namespace platform::render::gles

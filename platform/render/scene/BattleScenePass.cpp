@@ -1,0 +1,270 @@
+#include "platform/render/scene/BattleScenePass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/BoxCollider.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/fpskit/AmmoPickup.h"
+#include "platform/fpskit/CharacterDamage.h"
+#include "platform/fpskit/EnemyAI.h"
+#include "platform/fpskit/FPSPlayer.h"
+#include "platform/fpskit/HealthPickup.h"
+#include "platform/fpskit/Pickup.h"
+#include "platform/fpskit/Weapon.h"
+#include "platform/fpskit/WeaponList.h"
+#include "platform/fpskit/WeaponPickup.h"
+#include "platform/render/scene/MeshBuilder.h"
+
+namespace platform::render::scene {
+
+using engine::Color;
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+
+// Nothing past this is drawn, whatever the camera allows: the fog has hidden it by then.
+constexpr float kFarthest = 300.0f;
+// The level's texture repeats every this many metres.
+constexpr float kLevelTextureMetres = 2.0f;
+
+bool SameBounds(const engine::Bounds& a, const engine::Bounds& b) {
+    return a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
+           a.extents.x == b.extents.x && a.extents.y == b.extents.y && a.extents.z == b.extents.z;
+}
+
+// Belongs to an enemy or the player (their colliders are hit zones, not level).
+bool PartOfCharacter(const engine::GameObject& object) {
+    const engine::Transform* top = &object.transform();
+    while (top->parent() != nullptr) {
+        top = top->parent();
+    }
+    const engine::GameObject& root = top->gameObject();
+    return root.GetComponent<fpskit::CharacterDamage>() != nullptr ||
+           root.GetComponent<fpskit::FPSPlayer>() != nullptr ||
+           root.GetComponent<fpskit::EnemyAI>() != nullptr;
+}
+
+// Floors, props and walls told apart by their shape.
+Color LevelColor(const engine::Bounds& b) {
+    const Vector3 size = b.size();
+    if (size.y < 0.35f && (size.x > 3.0f || size.z > 3.0f)) {
+        return {0.55f, 0.58f, 0.52f, 1.0f};  // floor
+    }
+    if (size.x < 2.0f && size.y < 2.0f && size.z < 2.0f) {
+        return {0.62f, 0.45f, 0.28f, 1.0f};  // crate
+    }
+    return {0.78f, 0.74f, 0.66f, 1.0f};  // wall
+}
+
+// A light grid on white: the level's surfaces show their size and their distance.
+PixelImage GridTexture() {
+    PixelImage image;
+    image.width = 64;
+    image.height = 64;
+    image.rgba.resize(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool line = x < 2 || y < 2;
+            const bool speck = ((x * 7 + y * 13) % 17) == 0;
+            const auto v = static_cast<std::uint8_t>(line ? 170 : (speck ? 232 : 250));
+            std::uint8_t* p = &image.rgba[static_cast<std::size_t>((y * 64 + x) * 4)];
+            p[0] = p[1] = p[2] = v;
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+Matrix4 Part(const Matrix4& parent, const Vector3& center, const Vector3& size) {
+    return parent * Matrix4::TRS(center, Quaternion::identity(), size);
+}
+
+}  // namespace
+
+BattleScenePass::BattleScenePass(SceneRenderer& renderer) : renderer_(renderer) {
+    MeshBuilder builder;
+    builder.AddBox(Matrix4::Identity(), Color::white());
+    box_ = renderer_.CreateMesh(builder.Take(), "unit box");
+    builder.AddDiamond({0, 0, 0}, 1.0f, Color::white());
+    diamond_ = renderer_.CreateMesh(builder.Take(), "unit diamond");
+    levelTexture_ = renderer_.CreateTexture(GridTexture(), "level grid");
+}
+
+BattleScenePass::~BattleScenePass() {
+    renderer_.DestroyMesh(box_);
+    renderer_.DestroyMesh(diamond_);
+    renderer_.DestroyMesh(levelMesh_);
+}
+
+std::optional<SceneView> BattleScenePass::CameraView(float aspect) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (camera == nullptr) {
+        return std::nullopt;
+    }
+    float fieldOfView = camera->fieldOfView;
+    const fpskit::FPSPlayer* player = fpskit::FPSPlayer::instance;
+    if (player != nullptr && player->zoomed && player->weapons != nullptr) {
+        if (const fpskit::Weapon* weapon = player->weapons->current()) {
+            fieldOfView = weapon->zoomFieldOfView;
+        }
+    }
+    const engine::Transform& t = camera->transform();
+    SceneView view;
+    view.eyePosition = t.position();
+    view.view = Matrix4::View(t.position(), t.rotation());
+    view.projection = Matrix4::Perspective(fieldOfView, aspect, camera->nearClipPlane,
+                                           std::min(camera->farClipPlane, kFarthest));
+    return view;
+}
+
+void BattleScenePass::CollectLevel() {
+    seenBoxes_.clear();
+    enemies_.clear();
+    pickups_.clear();
+    for (const engine::Behaviour* behaviour : engine::detail::AllBehaviours()) {
+        if (behaviour == nullptr || !behaviour->isActiveAndEnabled()) {
+            continue;
+        }
+        if (const auto* box = dynamic_cast<const engine::BoxCollider*>(behaviour)) {
+            if (!box->isTrigger && !PartOfCharacter(box->gameObject())) {
+                seenBoxes_.push_back({box, box->bounds()});
+            }
+        } else if (const auto* enemy = dynamic_cast<const fpskit::EnemyAI*>(behaviour)) {
+            enemies_.push_back(enemy);
+        } else if (const auto* pickup = dynamic_cast<const fpskit::Pickup*>(behaviour)) {
+            pickups_.push_back(pickup);
+        }
+    }
+}
+
+void BattleScenePass::RebuildLevel() {
+    const bool same =
+        std::equal(seenBoxes_.begin(), seenBoxes_.end(), levelBoxes_.begin(), levelBoxes_.end(),
+                   [](const LevelBox& a, const LevelBox& b) {
+                       return a.collider == b.collider && SameBounds(a.bounds, b.bounds);
+                   });
+    if (same) {
+        return;
+    }
+    levelBoxes_ = seenBoxes_;
+    renderer_.DestroyMesh(levelMesh_);
+    levelMesh_ = {};
+    MeshBuilder builder;
+    for (const LevelBox& box : levelBoxes_) {
+        builder.AddBox(Matrix4::TRS(box.bounds.center, Quaternion::identity(), box.bounds.size()),
+                       LevelColor(box.bounds), kLevelTextureMetres);
+    }
+    if (!builder.empty()) {
+        levelMesh_ = renderer_.CreateMesh(builder.Take(), "level");
+    }
+}
+
+bool BattleScenePass::Draw(int width, int height) {
+    const std::optional<SceneView> view =
+        CameraView(height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f);
+    if (!view) {
+        return false;
+    }
+    CollectLevel();
+    RebuildLevel();
+    const float now = engine::Time::time();
+    renderer_.BeginScene(width, height, *view);
+    if (levelMesh_.valid()) {
+        renderer_.DrawMesh(levelMesh_, Matrix4::Identity(),
+                           Material{Color::white(), levelTexture_});
+    }
+    for (const fpskit::EnemyAI* enemy : enemies_) {
+        DrawEnemy(*enemy, now);
+    }
+    for (const fpskit::Pickup* pickup : pickups_) {
+        DrawPickup(*pickup, now);
+    }
+    if (const fpskit::FPSPlayer* player = fpskit::FPSPlayer::instance;
+        player != nullptr && player->isActiveAndEnabled() && !player->dead) {
+        DrawWeapon(*player, now);
+    }
+    renderer_.EndScene();
+    return true;
+}
+
+void BattleScenePass::DrawEnemy(const fpskit::EnemyAI& enemy, float now) {
+    const engine::Transform& t = enemy.transform();
+    Quaternion rotation = t.rotation();
+    const bool dead = enemy.state == fpskit::EnemyAI::State::Dead;
+    if (dead) {
+        // Falls backwards over its feet in half a second.
+        const float fall = std::clamp((now - enemy.deathTime) / 0.5f, 0.0f, 1.0f);
+        rotation = rotation * Quaternion::Euler(-90.0f * fall, 0.0f, 0.0f);
+    }
+    const Matrix4 root = Matrix4::TRS(t.position(), rotation, t.lossyScale());
+    const bool boss = enemy.def.boss;
+    const Color uniform =
+        boss ? Color{0.45f, 0.12f, 0.12f, 1.0f} : Color{0.30f, 0.38f, 0.22f, 1.0f};
+    const Color trousers{0.22f, 0.24f, 0.20f, 1.0f};
+    const Color skin{0.92f, 0.72f, 0.55f, 1.0f};
+    // Heights match the hit zones: body around 0.9 m, head at 1.65 m (radius 0.2).
+    renderer_.DrawMesh(box_, Part(root, {-0.13f, 0.4f, 0.0f}, {0.22f, 0.8f, 0.26f}), {trousers});
+    renderer_.DrawMesh(box_, Part(root, {0.13f, 0.4f, 0.0f}, {0.22f, 0.8f, 0.26f}), {trousers});
+    renderer_.DrawMesh(box_, Part(root, {0.0f, 1.1f, 0.0f}, {0.62f, 0.62f, 0.34f}), {uniform});
+    renderer_.DrawMesh(box_, Part(root, {0.0f, 1.65f, 0.0f}, {0.34f, 0.36f, 0.34f}), {skin});
+    // The rifle, held forward at chest height.
+    renderer_.DrawMesh(box_, Part(root, {0.2f, 1.15f, 0.35f}, {0.08f, 0.1f, 0.6f}),
+                       {Color{0.12f, 0.12f, 0.12f, 1.0f}});
+    if (boss && !dead) {
+        const float bob = 0.1f * std::sin(now * 3.0f);
+        renderer_.DrawMesh(diamond_, Part(root, {0.0f, 2.25f + bob, 0.0f}, {0.18f, 0.22f, 0.18f}),
+                           {Color{1.0f, 0.15f, 0.1f, 1.0f}, {}, 1.0f});
+    }
+}
+
+void BattleScenePass::DrawPickup(const fpskit::Pickup& pickup, float now) {
+    Color color{0.3f, 0.55f, 0.95f, 1.0f};
+    if (dynamic_cast<const fpskit::HealthPickup*>(&pickup) != nullptr) {
+        color = {0.2f, 0.85f, 0.3f, 1.0f};
+    } else if (dynamic_cast<const fpskit::AmmoPickup*>(&pickup) != nullptr) {
+        color = {0.95f, 0.8f, 0.2f, 1.0f};
+    }
+    const Vector3 position =
+        pickup.transform().position() + Vector3{0.0f, 0.45f + 0.08f * std::sin(now * 2.5f), 0.0f};
+    const Matrix4 model =
+        Matrix4::TRS(position, Quaternion::Euler(0.0f, now * 90.0f, 0.0f), {0.4f, 0.4f, 0.4f});
+    renderer_.DrawMesh(box_, model, Material{color, {}, 0.25f});
+}
+
+void BattleScenePass::DrawWeapon(const fpskit::FPSPlayer& player, float now) {
+    if (player.cameraTransform == nullptr || player.weapons == nullptr) {
+        return;
+    }
+    const fpskit::Weapon* weapon = player.weapons->current();
+    if (weapon == nullptr || (player.zoomed && !weapon->canMoveWhenZoomed)) {
+        return;  // nothing in hand, or looking through a scope
+    }
+    // The last shot was one fire interval before the next may go.
+    const float sinceShot = now - (weapon->nextFireTime - weapon->fireRate);
+    const bool firedRecently = weapon->nextFireTime > 0.0f && sinceShot >= 0.0f;
+    const float kick = firedRecently ? std::max(0.0f, 1.0f - sinceShot / 0.12f) : 0.0f;
+    const engine::Transform& eye = *player.cameraTransform;
+    const Matrix4 camera = Matrix4::TRS(eye.position(), eye.rotation(), Vector3::one());
+    const Matrix4 hand =
+        camera * Matrix4::TRS({0.22f, -0.2f + 0.015f * kick, 0.62f - 0.07f * kick},
+                              Quaternion::Euler(-6.0f * kick, 0.0f, 0.0f), Vector3::one());
+    if (weapon->isGrenade) {
+        renderer_.DrawMesh(diamond_, Part(hand, {0.0f, 0.0f, 0.0f}, {0.07f, 0.09f, 0.07f}),
+                           {Color{0.25f, 0.35f, 0.2f, 1.0f}});
+        return;
+    }
+    const Color metal{0.16f, 0.16f, 0.18f, 1.0f};
+    renderer_.DrawMesh(box_, Part(hand, {0.0f, 0.0f, 0.0f}, {0.07f, 0.09f, 0.42f}), {metal});
+    renderer_.DrawMesh(box_, Part(hand, {0.0f, -0.08f, -0.08f}, {0.05f, 0.12f, 0.06f}), {metal});
+    if (firedRecently && sinceShot < 0.05f) {
+        renderer_.DrawMesh(diamond_, Part(hand, {0.0f, 0.0f, 0.27f}, {0.06f, 0.06f, 0.09f}),
+                           {Color{1.0f, 0.85f, 0.35f, 1.0f}, {}, 1.0f});
+    }
+}
+
+}  // namespace platform::render::scene

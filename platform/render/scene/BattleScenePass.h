@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/engine/Bounds.h"
+#include "platform/render/TextureId.h"
+#include "platform/render/scene/MeshId.h"
+#include "platform/render/scene/SceneRenderer.h"
+#include "platform/render/scene/SceneView.h"
+
+namespace platform::engine {
+class BoxCollider;
+class Transform;
+}  // namespace platform::engine
+
+namespace platform::fpskit {
+class EnemyAI;
+class FPSPlayer;
+class Pickup;
+}  // namespace platform::fpskit
+
+namespace platform::render::scene {
+
+// The battle as the main camera sees it, built from the engine's objects each frame and only
+// read from them (the simulation does not know it is drawn):
+//   - the level: every solid box collider that belongs to neither an enemy nor the player,
+//     batched into one mesh, rebuilt when a box appears, goes or moves;
+//   - enemies as low-poly figures whose head is a part of its own where the head's hit zone
+//     is, the boss with a marker above it; the dead fall over;
+//   - pickups turning and bobbing; the player's weapon with recoil and a muzzle flash.
+// The camera is the main camera with its field of view, the weapon's when the player zooms.
+class BattleScenePass {
+public:
+    // Makes the pass's meshes and textures in `renderer`, which must outlive the pass.
+    explicit BattleScenePass(SceneRenderer& renderer);
+    ~BattleScenePass();
+    BattleScenePass(const BattleScenePass&) = delete;
+    BattleScenePass& operator=(const BattleScenePass&) = delete;
+
+    // Draws a scene of `width` x `height` pixels; false, drawing nothing, without a main
+    // camera.
+    bool Draw(int width, int height);
+
+    // The main camera's view for a picture of `aspect` (width / height); none without one.
+    static std::optional<SceneView> CameraView(float aspect);
+
+    // The level batch's mesh (none before a level has boxes), for tests.
+    MeshId levelMesh() const { return levelMesh_; }
+
+private:
+    struct LevelBox {
+        const engine::BoxCollider* collider;
+        engine::Bounds bounds;
+    };
+    void CollectLevel();
+    void RebuildLevel();
+    void DrawEnemy(const fpskit::EnemyAI& enemy, float now);
+    void DrawPickup(const fpskit::Pickup& pickup, float now);
+    void DrawWeapon(const fpskit::FPSPlayer& player, float now);
+
+    SceneRenderer& renderer_;
+    MeshId box_;
+    MeshId diamond_;
+    MeshId levelMesh_;
+    TextureId levelTexture_;
+    std::vector<LevelBox> levelBoxes_;
+    std::vector<LevelBox> seenBoxes_;
+    std::vector<const fpskit::EnemyAI*> enemies_;
+    std::vector<const fpskit::Pickup*> pickups_;
+};
+
+}  // namespace platform::render::scene

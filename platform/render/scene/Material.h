@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/engine/Color.h"
+#include "platform/render/TextureId.h"
+
+namespace platform::render::scene {
+
+// How one draw of a mesh looks: a tint multiplying the vertex colours, an optional texture of
+// the scene renderer (white when none) and how much of the colour shines unlit (1: a muzzle
+// flash or a marker that light and fog leave alone).
+struct Material {
+    Material() = default;
+    Material(const engine::Color& tint_, TextureId texture_ = {}, float emissive_ = 0.0f)
+        : tint(tint_), texture(texture_), emissive(emissive_) {}
+
+    engine::Color tint = engine::Color::white();
+    TextureId texture;
+    float emissive = 0.0f;
+};
+
+}  // namespace platform::render::scene
