@@ -22,8 +22,9 @@ void GameArguments::AddTo(CLI::App* command) {
     command->add_option("--assets", assets, "Compiled content folder (default: the build's)");
     command
         ->add_option("--service", service,
-                     "Backend service database, shared by profiles (default: "
-                     "waveshot-service/backend.db beside the default profile folder)")
+                     "Backend service: a database shared by profiles, or http://HOST:PORT of a "
+                     "running waveshot-service (default: waveshot-service/backend.db beside "
+                     "the default profile folder)")
         ->check(OptionChecks::ServiceLocation());
     command
         ->add_option("--device-id", options.deviceId,

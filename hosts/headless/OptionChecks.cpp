@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/backend/HttpTransport.h"
+
 namespace headless {
 
 namespace {
@@ -53,7 +55,14 @@ CLI::Validator OptionChecks::Seed() {
 CLI::Validator OptionChecks::ServiceLocation() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            return text.empty() ? "an empty text names no backend service" : std::string();
+            if (text.empty()) {
+                return "an empty text names no backend service";
+            }
+            if (text.rfind("http://", 0) == 0 &&
+                !platform::backend::HttpTransport::ParseUrl(text)) {
+                return "not http://HOST:PORT: \"" + Shown(text) + "\"";
+            }
+            return std::string();
         },
         "SERVICE");
 }

@@ -183,6 +183,14 @@ TEST_F(PlayOverHttpTest, TwoDevicesMeetOnTheBoardsAndAReinstallFindsItsAccount) 
     EXPECT_EQ(again.find(R"("backend.request","detail":"updateDisplayName")"), std::string::npos);
 }
 
+TEST_F(PlayOverHttpTest, AServiceAddressThatIsNotHostAndPortIsAUsageError) {
+    for (const char* bad : {"http://127.0.0.1", "http://127.0.0.1:0", "http://host:80/v1"}) {
+        const auto run = RunWaveshot(std::string("run --service ") + bad);
+        EXPECT_EQ(run.exitCode, 2) << bad << ": " << run.output;
+        EXPECT_NE(run.output.find("not http://HOST:PORT"), std::string::npos) << run.output;
+    }
+}
+
 // The same script, seed and device against the embedded store and against the service: every
 // screen, sound, request and answer comes at the same frame (only logged ids and dates differ).
 TEST_F(PlayOverHttpTest, AScriptSeesEveryAnswerAtTheSameFrameAsInProcess) {
