@@ -349,6 +349,9 @@ void PlayHost::HandleInput(const SDL_Event& event) {
         }
         case SDL_KEYDOWN:
             if (text_.Key(event.key.keysym.sym)) {
+                if (!text_.active()) {
+                    router_.ForgetTappedInput();  // left the field: the tap is used up
+                }
                 return;
             }
             if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
@@ -381,6 +384,7 @@ void PlayHost::PauseUntilFocused() {
     mouseDown_ = false;
     fingers_.clear();
     text_.Leave();
+    router_.ForgetTappedInput();
     audio_->SetPaused(true);
     FrameLoop::SendApplicationFocus(false);
     FrameLoop::SendApplicationPause(true);

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdio>
+
 #include "WindowGame.h"
 #include "hosts/headless/PreferenceText.h"
 #include "ui/framework/GUIManager.h"
@@ -6,6 +9,7 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Trace.h"
+#include "platform/uikit/TextInput.h"
 
 namespace {
 
@@ -107,6 +111,44 @@ TEST_F(WindowInputTest, LosingFocusPausesTheGameAndTheClockMovesOnMeanwhile) {
     ASSERT_GE(ads.size(), 2u);
     EXPECT_EQ(ads[ads.size() - 2], "pause");
     EXPECT_EQ(ads.back(), "resume");
+}
+
+TEST_F(WindowInputTest, TypingIntoATappedTextInputFillsItThroughTheInputMethod) {
+    ASSERT_TRUE(
+        Play("tap 0/Hall/Halltop/Btn_Headportrait\n"
+             "until-shown 0/Profile/Top/Btn_Back 5\n"
+             "wait 1\n"));
+    const std::string path = "0/Profile/profileInfo/Name/Name";
+    const std::string before = headless::ElementPath::Resolve(path).text();
+    const SDL_Point field = CentreOf(path);
+    PushMouse(SDL_MOUSEBUTTONDOWN, field);
+    PushMouse(SDL_MOUSEBUTTONUP, field);
+    PlayFrames(2);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    // What an input method commits, then Backspace takes the last character and Return leaves.
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = host_->window().id();
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "Zed名");
+    ASSERT_EQ(SDL_PushEvent(&text), 1);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = host_->window().id();
+    key.key.keysym.sym = SDLK_BACKSPACE;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    key.key.keysym.sym = SDLK_RETURN;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    PlayFrames(2);
+    const std::string after = headless::ElementPath::Resolve(path).text();
+    // The field keeps at most 12 characters.
+    EXPECT_EQ(after.substr(0, std::min(after.size(), before.size())),
+              before.substr(0, std::min(after.size(), before.size())));
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after.find("名"), std::string::npos);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    // The screen counted what the player typed.
+    EXPECT_EQ(headless::ElementPath::Resolve("0/Profile/profileInfo/Name/Number_Text").text(),
+              std::to_string(platform::uikit::TextInput::CodePoints(after)) + "/12");
 }
 
 }  // namespace
