@@ -1,0 +1,127 @@
+#include "DesktopBattleControls.h"
+
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/touch/TouchButton.h"
+#include "platform/touch/TouchInput.h"
+#include "platform/touch/TouchPad.h"
+
+namespace window {
+
+using platform::engine::Input;
+using platform::engine::Vector2;
+using platform::touch::TouchInput;
+using platform::touch::TouchRect;
+
+namespace {
+
+// The engine button or the touch button each control plays.
+constexpr const char* kNames[DesktopBattleControls::kControlCount] = {
+    "Forward", "Back", "Left", "Right", "Fire", "Zoom", "Reload", "Jump"};
+constexpr int kFirstTouchControl = static_cast<int>(DesktopBattleControls::Control::Fire);
+constexpr int kLookFinger =
+    DesktopBattleControls::kFirstFinger + DesktopBattleControls::kControlCount;
+
+Vector2 Centre(const TouchRect& area) {
+    return {area.x + area.width * 0.5f, area.y + area.height * 0.5f};
+}
+
+}  // namespace
+
+std::optional<DesktopBattleControls::Control> DesktopBattleControls::ForKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_w:
+            return Control::Forward;
+        case SDLK_s:
+            return Control::Back;
+        case SDLK_a:
+            return Control::Left;
+        case SDLK_d:
+            return Control::Right;
+        case SDLK_r:
+            return Control::Reload;
+        case SDLK_SPACE:
+            return Control::Jump;
+        default:
+            return std::nullopt;
+    }
+}
+
+void DesktopBattleControls::Set(Control control, bool held) {
+    held_[static_cast<std::size_t>(control)] = held;
+}
+
+void DesktopBattleControls::AddLook(float dx, float dy) {
+    // The screen's y runs up; the mouse's down.
+    look_ += Vector2{dx, -dy};
+}
+
+void DesktopBattleControls::Apply() {
+    for (int i = 0; i < kControlCount; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        if (held_[slot] == applied_[slot]) {
+            continue;
+        }
+        if (i < kFirstTouchControl) {
+            held_[slot] ? Input::PressButton(kNames[i]) : Input::ReleaseButton(kNames[i]);
+            applied_[slot] = held_[slot];
+            continue;
+        }
+        if (!held_[slot]) {
+            Input::EndTouch(kFirstFinger + i);
+            applied_[slot] = false;
+            continue;
+        }
+        const platform::touch::TouchButton* button = TouchInput::FindButton(kNames[i]);
+        if (button != nullptr && button->isActiveAndEnabled()) {
+            Input::BeginTouch(kFirstFinger + i, Centre(button->area()));
+            applied_[slot] = true;
+        }
+    }
+
+    const platform::touch::TouchPad* pad = TouchInput::FindTouchPad("rotatePad");
+    if (pad == nullptr || !pad->isActiveAndEnabled()) {
+        if (lookDown_) {
+            Input::EndTouch(kLookFinger);
+            lookDown_ = false;
+        }
+        look_ = {};
+        return;
+    }
+    const TouchRect& area = pad->area();
+    const Vector2 centre = Centre(area);
+    if (!lookDown_) {
+        // The finger goes down on the pad's centre; the motion counts from the next frame.
+        Input::BeginTouch(kLookFinger, centre);
+        lookFinger_ = centre;
+        lookDown_ = true;
+        look_ = {};
+        return;
+    }
+    if (look_.x == 0.0f && look_.y == 0.0f) {
+        return;
+    }
+    lookFinger_ += look_;
+    look_ = {};
+    Input::MoveTouch(kLookFinger, lookFinger_);
+    // Near the pad's edge the finger is lifted, to go down on the centre again next frame.
+    if (std::fabs(lookFinger_.x - centre.x) > area.width * 0.4f ||
+        std::fabs(lookFinger_.y - centre.y) > area.height * 0.4f) {
+        Input::EndTouch(kLookFinger);
+        lookDown_ = false;
+    }
+}
+
+void DesktopBattleControls::ReleaseAll() {
+    held_.fill(false);
+    Apply();
+    if (lookDown_) {
+        Input::EndTouch(kLookFinger);
+        lookDown_ = false;
+    }
+    look_ = {};
+}
+
+}  // namespace window
