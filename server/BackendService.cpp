@@ -106,7 +106,8 @@ bool OnlyInt32Numbers(const nlohmann::json& json) {
 
 BackendService::BackendService(const std::string& databasePath, ServiceOptions options)
     : options_(std::move(options)),
-      store_(ServiceStore::Open(databasePath, options_.statistics, options_.ranks)),
+      store_(ServiceStore::Open(databasePath, options_.statistics, options_.ranks,
+                                options_.redisPassword)),
       playerRates_(options_.requestsPerMinute),
       logins_(options_.loginsPerMinutePerAddress, options_.loginsPerMinutePerDevice) {
     if (!options_.nowMillis) {
@@ -150,7 +151,9 @@ ServiceResult<BackendService::Caller> BackendService::Authenticate(const std::st
     if (session->expires <= now) {
         return Fail(ErrorCode::NotAuthenticated, "the session has expired; log in again");
     }
-    if (!playerRates_.Admit(std::to_string(player), now)) {
+    // Counted where every process sees it when the store shares it, else in this process.
+    const auto shared = store_->AdmitRequest(player, now, options_.requestsPerMinute);
+    if (!(shared ? *shared : playerRates_.Admit(std::to_string(player), now))) {
         return Fail(ErrorCode::TooManyRequests,
                     "more than " + std::to_string(options_.requestsPerMinute) +
                         " requests in a minute for this player; wait and retry");

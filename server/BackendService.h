@@ -134,7 +134,8 @@ private:
 
     ServiceOptions options_;
     std::unique_ptr<ServiceStore> store_;
-    // Requests per player, whatever session they come on.
+    // Requests per player, whatever session they come on, when the store does not count them
+    // for every process.
     RateLimiter playerRates_;
     LoginThrottle logins_;
 };

@@ -26,8 +26,11 @@ struct ServiceOptions {
     int loginsPerMinutePerDevice = 10;
 
     // With a PostgreSQL store: the Redis address ("unix:///path" or "redis://host:port")
-    // where every process keeps the boards' order; empty keeps it in each process's memory.
+    // where every process keeps the boards' order, the sessions and the request allowance;
+    // empty keeps them in PostgreSQL and each process's memory.
     std::string ranks;
+    // Sent with AUTH when Redis asks for a password; never logged.
+    std::string redisPassword;
 
     // The statistics the title defines; each has a board.
     std::vector<std::string> statistics = {"GlobalHeadShotLeaderboard_MaxNum",

@@ -1,6 +1,11 @@
 #include "server/http/ServiceCommandLine.h"
 
+#include <cstdlib>
+
 #include <CLI/CLI.hpp>
+
+#include "server/store/RedisConnection.h"
+#include "server/store/ServiceStore.h"
 
 namespace server::http {
 
@@ -48,6 +53,10 @@ ServiceCommandLine::Parsed ServiceCommandLine::Parse(int argc, const char* const
         ->default_val(listen);
     app.add_option("--database", config.database, "The store: an SQLite file, made when missing")
         ->default_val(config.database.string());
+    app.add_option("--redis", config.service.ranks,
+                   "With a PostgreSQL --database: Redis (unix:///path or redis://host:port) "
+                   "keeping boards, sessions and request allowances for every process; its "
+                   "password, if any, comes from $WAVESHOT_REDIS_PASSWORD");
     app.add_option("--io-threads", config.ioThreads, "Threads reading and writing connections")
         ->default_val(config.ioThreads)
         ->check(CLI::Range(1, 64));
@@ -125,6 +134,23 @@ ServiceCommandLine::Parsed ServiceCommandLine::Parse(int argc, const char* const
         err << "waveshot-service: --tls-cert and --tls-key go together\n";
         parsed.exitStatus = 2;
         return parsed;
+    }
+    if (!config.service.ranks.empty()) {
+        if (!ServiceStore::IsPostgresLocation(config.database.string())) {
+            err << "waveshot-service: --redis needs a PostgreSQL --database "
+                   "(postgresql://...)\n";
+            parsed.exitStatus = 2;
+            return parsed;
+        }
+        if (!RedisConnection::IsAddress(config.service.ranks)) {
+            err << "waveshot-service: --redis: not unix:///path or redis://host:port: \""
+                << config.service.ranks << "\"\n";
+            parsed.exitStatus = 2;
+            return parsed;
+        }
+        if (const char* password = std::getenv("WAVESHOT_REDIS_PASSWORD")) {
+            config.service.redisPassword = password;
+        }
     }
     for (const auto& pair : titleData) {
         const auto equals = pair.find('=');

@@ -165,19 +165,20 @@ private:
 // [SECTION] Connection
 
 PostgresStore::PostgresStore(const std::string& url, const std::vector<std::string>& statistics,
-                             const std::string& ranks)
+                             const std::string& redis, const std::string& redisPassword)
     : url_(url), statistics_(statistics) {
     Run([this](pqxx::connection& connection) {
         Migrate(connection);
         return 0;
     });
-    if (!ranks.empty()) {
+    if (!redis.empty()) {
         const std::string space = Run([](pqxx::connection& c) {
             pqxx::nontransaction work(c);
             return work.exec("SELECT current_database() || '.' || current_schema()")[0][0]
                 .as<std::string>();
         });
-        ranks_ = std::make_unique<RedisRanks>(ranks, space);
+        ranks_ = std::make_unique<RedisRanks>(redis, space, redisPassword);
+        sessions_ = std::make_unique<RedisSessions>(redis, space, redisPassword);
         // Writes from now on are told to Redis by their process; older ones are in Redis
         // already or come with a rebuild.
         seenReached_ = Run([](pqxx::connection& c) {
@@ -352,7 +353,7 @@ int PostgresStore::SchemaVersion() {
 // [SECTION] Sessions and login
 
 LoginOutcome PostgresStore::Login(const LoginWrite& request) {
-    return Run([&request](pqxx::connection& c) {
+    return Run([this, &request](pqxx::connection& c) {
         LoginOutcome outcome;
         pqxx::work work(c);
         const std::int64_t login = work.exec_prepared1("login_number")[0].as<std::int64_t>();
@@ -389,13 +390,23 @@ LoginOutcome PostgresStore::Login(const LoginWrite& request) {
         for (int attempt = 0; attempt < 8; ++attempt) {
             outcome.ticket = request.drawTicket(login);
             hash = Hex(request.ticketHash(outcome.ticket));
-            if (work.exec_prepared("ticket_taken", hash).empty()) {
+            // In Redis the session is started here, before the commit: if Redis fails the
+            // account write rolls back; if the commit fails, nobody ever saw the ticket.
+            const bool free = sessions_
+                                  ? sessions_->Start(hash, outcome.player, request.now,
+                                                     request.expires, login, request.sessionsKept)
+                                  : work.exec_prepared("ticket_taken", hash).empty();
+            if (free) {
                 break;
             }
             hash.clear();
         }
         if (hash.empty()) {
             outcome.status = LoginOutcome::Status::NoTicket;
+            return outcome;
+        }
+        if (sessions_) {
+            work.commit();
             return outcome;
         }
         work.exec_prepared0("sessions_expired", request.now);
@@ -408,6 +419,9 @@ LoginOutcome PostgresStore::Login(const LoginWrite& request) {
 }
 
 std::optional<StoredSession> PostgresStore::FindSession(const std::string& ticketHash) {
+    if (sessions_) {
+        return sessions_->Find(Hex(ticketHash));
+    }
     return Run([&ticketHash](pqxx::connection& c) -> std::optional<StoredSession> {
         pqxx::nontransaction work(c);
         const auto rows = work.exec_prepared("session_find", Hex(ticketHash));
@@ -419,12 +433,24 @@ std::optional<StoredSession> PostgresStore::FindSession(const std::string& ticke
 }
 
 void PostgresStore::EndSession(const std::string& ticketHash) {
+    if (sessions_) {
+        sessions_->End(Hex(ticketHash));
+        return;
+    }
     Run([&ticketHash](pqxx::connection& c) {
         pqxx::work work(c);
         work.exec_prepared0("session_end", Hex(ticketHash));
         work.commit();
         return 0;
     });
+}
+
+std::optional<bool> PostgresStore::AdmitRequest(std::int64_t player, long long nowMillis,
+                                                int perMinute) {
+    if (!sessions_) {
+        return std::nullopt;
+    }
+    return sessions_->Admit(player, nowMillis, perMinute);
 }
 
 // [SECTION] Players

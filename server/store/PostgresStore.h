@@ -12,6 +12,7 @@
 
 #include "server/LeaderboardIndex.h"
 #include "server/store/RedisRanks.h"
+#include "server/store/RedisSessions.h"
 #include "server/store/ServiceStore.h"
 
 namespace server {
@@ -30,13 +31,19 @@ namespace server {
 // up at most every 200 ms with the rows reached since the last look (so a write whose process
 // died before telling Redis still arrives).
 //
+// Sessions and the request allowance then live in Redis too (RedisSessions), so any process
+// answers any ticket and a player's allowance is one count for all of them; a login writes the
+// account in PostgreSQL and the session in Redis before the commit, so a login that fails in
+// either writes nothing a client could use.
+//
 // A lost connection fails the call (DatabaseError) and is opened again on the next one, so
 // the service recovers from a database or Redis restart without being restarted itself.
 class PostgresStore : public ServiceStore {
 public:
-    // `ranks`: a Redis address for the boards (RedisRanks), or empty to keep them in memory.
+    // `redis`: a Redis address for the boards, sessions and allowances, or empty to keep the
+    // boards in memory and the sessions in PostgreSQL.
     PostgresStore(const std::string& url, const std::vector<std::string>& statistics,
-                  const std::string& ranks = {});
+                  const std::string& redis = {}, const std::string& redisPassword = {});
     ~PostgresStore() override;
 
     std::unique_ptr<ReadScope> Read() override;
@@ -45,6 +52,8 @@ public:
     LoginOutcome Login(const LoginWrite& login) override;
     std::optional<StoredSession> FindSession(const std::string& ticketHash) override;
     void EndSession(const std::string& ticketHash) override;
+    std::optional<bool> AdmitRequest(std::int64_t player, long long nowMillis,
+                                     int perMinute) override;
 
     std::optional<StoredPlayer> PlayerById(std::int64_t id) override;
     std::optional<StoredPlayer> PlayerByPublicId(const std::string& publicId) override;
@@ -96,6 +105,7 @@ private:
     std::map<std::string, std::unique_ptr<LeaderboardIndex>> boards_;
     std::int64_t seenReached_ = 0;
     std::unique_ptr<RedisRanks> ranks_;
+    std::unique_ptr<RedisSessions> sessions_;
     std::chrono::steady_clock::time_point lastRanksLook_{};
     // Inside a request's ReadScope, and whether the boards have looked for commits in it.
     bool scoped_ = false;

@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
 
 #include <hiredis/hiredis.h>
 
@@ -47,10 +47,7 @@ end
 return {size, rank, score, member}
 )lua";
 
-struct ReplyFree {
-    void operator()(redisReply* reply) const { freeReplyObject(reply); }
-};
-using Reply = std::unique_ptr<redisReply, ReplyFree>;
+using Reply = RedisConnection::Reply;
 
 std::string Member(const LeaderboardIndex::Key& key) {
     char text[33];
@@ -85,14 +82,15 @@ LeaderboardIndex::Key KeyFrom(const std::string& member, const std::string& scor
 }
 
 std::string Text(const redisReply* reply) {
-    return reply->str != nullptr ? std::string(reply->str, reply->len) : std::string();
+    return RedisConnection::Text(reply);
 }
 
 }  // namespace
 
-RedisRanks::RedisRanks(std::string url, std::string space)
-    : url_(std::move(url)), space_(std::move(space)) {
-    Connection();
+RedisRanks::RedisRanks(std::string url, std::string space, std::string password)
+    : redis_(std::move(url), std::move(password)), space_(std::move(space)) {
+    // A wrong address or password is found at start, not at the first board request.
+    redis_.Command({"PING"});
 }
 
 std::string RedisRanks::BoardKey(const std::string& statistic) const {
@@ -111,100 +109,8 @@ std::string RedisRanks::LockKey(const std::string& statistic) const {
     return BoardKey(statistic) + ":rebuilding";
 }
 
-RedisRanks::~RedisRanks() {
-    Drop();
-}
-
-void RedisRanks::Drop() {
-    if (context_ != nullptr) {
-        redisFree(context_);
-        context_ = nullptr;
-    }
-}
-
-redisContext& RedisRanks::Connection() {
-    if (context_ != nullptr) {
-        return *context_;
-    }
-    const timeval timeout{2, 0};
-    redisContext* context = nullptr;
-    if (url_.rfind("unix://", 0) == 0) {
-        context = redisConnectUnixWithTimeout(url_.substr(7).c_str(), timeout);
-    } else if (url_.rfind("redis://", 0) == 0) {
-        const std::string address = url_.substr(8);
-        const auto colon = address.rfind(':');
-        const std::string host = address.substr(0, colon);
-        const int port = colon == std::string::npos ? 6379 : std::atoi(address.c_str() + colon + 1);
-        context = redisConnectWithTimeout(host.c_str(), port, timeout);
-    } else {
-        throw DatabaseError("not a Redis address (unix:///path or redis://host:port): " + url_);
-    }
-    if (context == nullptr || context->err != 0) {
-        const std::string message = context != nullptr ? context->errstr : "out of memory";
-        redisFree(context);
-        throw DatabaseError("cannot reach Redis at " + url_ + ": " + message);
-    }
-    redisSetTimeout(context, timeout);
-    context_ = context;
-    return *context_;
-}
-
-redisReply* RedisRanks::Command(const std::vector<std::string>& arguments) {
-    std::vector<const char*> argv;
-    std::vector<std::size_t> lengths;
-    for (const auto& argument : arguments) {
-        argv.push_back(argument.data());
-        lengths.push_back(argument.size());
-    }
-    auto* reply = static_cast<redisReply*>(redisCommandArgv(
-        &Connection(), static_cast<int>(argv.size()), argv.data(), lengths.data()));
-    if (reply == nullptr) {
-        const std::string message = context_->errstr;
-        Drop();
-        throw DatabaseError("the Redis connection failed: " + message);
-    }
-    if (reply->type == REDIS_REPLY_ERROR) {
-        const std::string message = Text(reply);
-        freeReplyObject(reply);
-        throw DatabaseError("Redis refused " + arguments.front() + ": " + message);
-    }
-    return reply;
-}
-
-void RedisRanks::Pipeline(const std::vector<std::vector<std::string>>& commands) {
-    redisContext& connection = Connection();
-    for (const auto& arguments : commands) {
-        std::vector<const char*> argv;
-        std::vector<std::size_t> lengths;
-        for (const auto& argument : arguments) {
-            argv.push_back(argument.data());
-            lengths.push_back(argument.size());
-        }
-        if (redisAppendCommandArgv(&connection, static_cast<int>(argv.size()), argv.data(),
-                                   lengths.data()) != REDIS_OK) {
-            Drop();
-            throw DatabaseError("the Redis connection failed while sending");
-        }
-    }
-    std::string refused;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        void* raw = nullptr;
-        if (redisGetReply(&connection, &raw) != REDIS_OK || raw == nullptr) {
-            Drop();
-            throw DatabaseError("the Redis connection failed while answering");
-        }
-        Reply reply(static_cast<redisReply*>(raw));
-        if (reply->type == REDIS_REPLY_ERROR && refused.empty()) {
-            refused = Text(reply.get());
-        }
-    }
-    if (!refused.empty()) {
-        throw DatabaseError("Redis refused a board write: " + refused);
-    }
-}
-
 std::optional<std::int64_t> RedisRanks::Built(const std::string& statistic) {
-    Reply reply(Command({"GET", BuiltKey(statistic)}));
+    Reply reply = redis_.Command({"GET", BuiltKey(statistic)});
     if (reply->type != REDIS_REPLY_STRING) {
         return std::nullopt;
     }
@@ -217,18 +123,18 @@ std::optional<std::int64_t> RedisRanks::Built(const std::string& statistic) {
 bool RedisRanks::Rebuild(const std::string& statistic, std::int64_t reached,
                          const std::function<void(const std::function<void(const Key&)>&)>& rows) {
     // The lock expires on its own, so a rebuilder that died does not block the board forever.
-    Reply locked(Command({"SET", LockKey(statistic), "1", "NX", "PX", "60000"}));
+    Reply locked = redis_.Command({"SET", LockKey(statistic), "1", "NX", "PX", "60000"});
     if (locked->type != REDIS_REPLY_STATUS) {
         return false;
     }
     const std::string board = BoardKey(statistic) + ":next";
     const std::string members = MembersKey(statistic) + ":next";
-    Pipeline({{"DEL", board, members}});
+    redis_.Pipeline({{"DEL", board, members}});
     std::vector<std::string> add{"ZADD", board};
     std::vector<std::string> map{"HSET", members};
     auto flush = [&] {
         if (add.size() > 2) {
-            Pipeline({add, map});
+            redis_.Pipeline({add, map});
             add.resize(2);
             map.resize(2);
         }
@@ -245,7 +151,7 @@ bool RedisRanks::Rebuild(const std::string& statistic, std::int64_t reached,
     });
     flush();
     // An empty board has no sets to rename; an empty set is what a missing one reads as.
-    Reply exists(Command({"EXISTS", board}));
+    Reply exists = redis_.Command({"EXISTS", board});
     std::vector<std::vector<std::string>> swap;
     swap.push_back({"MULTI"});
     if (exists->integer == 1) {
@@ -257,12 +163,12 @@ bool RedisRanks::Rebuild(const std::string& statistic, std::int64_t reached,
     swap.push_back({"SET", BuiltKey(statistic), std::to_string(reached)});
     swap.push_back({"DEL", LockKey(statistic)});
     swap.push_back({"EXEC"});
-    Pipeline(swap);
+    redis_.Pipeline(swap);
     return true;
 }
 
 void RedisRanks::Forget(const std::string& statistic) {
-    Reply reply(Command({"DEL", BuiltKey(statistic)}));
+    Reply reply = redis_.Command({"DEL", BuiltKey(statistic)});
 }
 
 void RedisRanks::Apply(const std::string& statistic, const std::vector<Key>& keys) {
@@ -274,7 +180,7 @@ void RedisRanks::Apply(const std::string& statistic, const std::vector<Key>& key
         commands.push_back({"EVAL", kApplyScript, "2", BoardKey(statistic), MembersKey(statistic),
                             Score(key), Member(key), std::to_string(key.player)});
     }
-    Pipeline(commands);
+    redis_.Pipeline(commands);
 }
 
 std::vector<BoardPlace> RedisRanks::Slice(const std::string& statistic, std::size_t start,
@@ -283,8 +189,8 @@ std::vector<BoardPlace> RedisRanks::Slice(const std::string& statistic, std::siz
     if (count == 0) {
         return places;
     }
-    Reply reply(Command({"ZRANGE", BoardKey(statistic), std::to_string(start),
-                         std::to_string(start + count - 1), "WITHSCORES"}));
+    Reply reply = redis_.Command({"ZRANGE", BoardKey(statistic), std::to_string(start),
+                                  std::to_string(start + count - 1), "WITHSCORES"});
     for (std::size_t i = 0; i + 1 < reply->elements; i += 2) {
         places.push_back(
             {start + i / 2, KeyFrom(Text(reply->element[i]), Text(reply->element[i + 1]))});
@@ -294,8 +200,8 @@ std::vector<BoardPlace> RedisRanks::Slice(const std::string& statistic, std::siz
 
 std::optional<BoardPlace> RedisRanks::Find(const std::string& statistic, std::int64_t player,
                                            std::size_t* size) {
-    Reply reply(Command({"EVAL", kPlaceScript, "2", BoardKey(statistic), MembersKey(statistic),
-                         std::to_string(player)}));
+    Reply reply = redis_.Command({"EVAL", kPlaceScript, "2", BoardKey(statistic),
+                                  MembersKey(statistic), std::to_string(player)});
     if (reply->type != REDIS_REPLY_ARRAY || reply->elements < 1) {
         throw DatabaseError("Redis answered a board place in an unknown form");
     }
@@ -310,12 +216,12 @@ std::optional<BoardPlace> RedisRanks::Find(const std::string& statistic, std::in
 }
 
 std::size_t RedisRanks::Size(const std::string& statistic) {
-    Reply reply(Command({"ZCARD", BoardKey(statistic)}));
+    Reply reply = redis_.Command({"ZCARD", BoardKey(statistic)});
     return static_cast<std::size_t>(reply->integer);
 }
 
 std::size_t RedisRanks::UsedMemory() {
-    Reply reply(Command({"INFO", "memory"}));
+    Reply reply = redis_.Command({"INFO", "memory"});
     const std::string text = Text(reply.get());
     const auto at = text.find("used_memory:");
     if (at == std::string::npos) {

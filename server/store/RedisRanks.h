@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "server/LeaderboardIndex.h"
+#include "server/store/RedisConnection.h"
 #include "server/store/StoreRecords.h"
-
-struct redisContext;
-struct redisReply;
 
 namespace server {
 
@@ -33,12 +31,9 @@ class RedisRanks {
 public:
     using Key = LeaderboardIndex::Key;
 
-    // "unix:///path/to/redis.sock" or "redis://host:port"; `space` names the database the
-    // boards belong to, so several databases can share one Redis.
-    RedisRanks(std::string url, std::string space);
-    ~RedisRanks();
-    RedisRanks(const RedisRanks&) = delete;
-    RedisRanks& operator=(const RedisRanks&) = delete;
+    // "unix:///path/to/redis.sock" or "redis://host:port" (RedisConnection); `space` names
+    // the database the boards belong to, so several databases can share one Redis.
+    RedisRanks(std::string url, std::string space, std::string password = {});
 
     // Whether the board is in Redis, and the newest `reached` its last rebuild took in.
     std::optional<std::int64_t> Built(const std::string& statistic);
@@ -62,20 +57,13 @@ public:
     std::size_t UsedMemory();
 
 private:
-    redisContext& Connection();
-    // Runs one command; throws on a transport failure or an error reply.
-    redisReply* Command(const std::vector<std::string>& arguments);
-    // Sends many commands in one round trip and checks every reply.
-    void Pipeline(const std::vector<std::vector<std::string>>& commands);
-    void Drop();
     std::string BoardKey(const std::string& statistic) const;
     std::string MembersKey(const std::string& statistic) const;
     std::string BuiltKey(const std::string& statistic) const;
     std::string LockKey(const std::string& statistic) const;
 
-    std::string url_;
+    RedisConnection redis_;
     std::string space_;
-    redisContext* context_ = nullptr;
 };
 
 }  // namespace server

@@ -12,12 +12,13 @@ bool ServiceStore::IsPostgresLocation(const std::string& location) {
 
 std::unique_ptr<ServiceStore> ServiceStore::Open(const std::string& location,
                                                  const std::vector<std::string>& statistics,
-                                                 const std::string& ranks) {
+                                                 const std::string& redis,
+                                                 const std::string& redisPassword) {
     if (IsPostgresLocation(location)) {
-        return std::make_unique<PostgresStore>(location, statistics, ranks);
+        return std::make_unique<PostgresStore>(location, statistics, redis, redisPassword);
     }
-    if (!ranks.empty()) {
-        throw DatabaseError("board ranks in Redis need the PostgreSQL store");
+    if (!redis.empty()) {
+        throw DatabaseError("Redis (boards, sessions, allowances) needs the PostgreSQL store");
     }
     return std::make_unique<SqliteStore>(location, statistics);
 }

@@ -28,11 +28,14 @@ public:
     // A store for `location`: "postgresql://..." (or "postgres://...") for PostgreSQL, any
     // other non-empty text an SQLite file path (":memory:" for a throw-away one). Throws
     // DatabaseError when it cannot be opened or has a newer schema.
-    // `ranks`: for PostgreSQL, a Redis address ("unix:///path" or "redis://host:port") where
-    // the boards' order is kept for every process; empty keeps it in each process's memory.
+    // `redis`: for PostgreSQL, a Redis address ("unix:///path" or "redis://host:port") where
+    // the boards' order, the sessions and the request allowance are kept for every process
+    // (`redisPassword` when it asks for one); empty keeps them in PostgreSQL and each
+    // process's memory.
     static std::unique_ptr<ServiceStore> Open(const std::string& location,
                                               const std::vector<std::string>& statistics,
-                                              const std::string& ranks = {});
+                                              const std::string& redis = {},
+                                              const std::string& redisPassword = {});
     static bool IsPostgresLocation(const std::string& location);
 
     // One snapshot for the reads of one request, where the engine has it; the returned object
@@ -49,6 +52,12 @@ public:
     virtual LoginOutcome Login(const LoginWrite& login) = 0;
     virtual std::optional<StoredSession> FindSession(const std::string& ticketHash) = 0;
     virtual void EndSession(const std::string& ticketHash) = 0;
+    // Counts one request of the player where every process sees it: whether it is admitted,
+    // or none when this store shares no count (the service then counts in its own process).
+    virtual std::optional<bool> AdmitRequest(std::int64_t /*player*/, long long /*nowMillis*/,
+                                             int /*perMinute*/) {
+        return std::nullopt;
+    }
 
     // [SECTION] Players
     virtual std::optional<StoredPlayer> PlayerById(std::int64_t id) = 0;

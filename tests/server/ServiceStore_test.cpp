@@ -313,6 +313,71 @@ TEST_P(ServiceStoreTest, EverythingSurvivesReopeningAndTheSchemaIsCurrent) {
     EXPECT_EQ(reopened->GetUserPublisherData(login.sessionTicket, {}).value().data.size(), 1u);
 }
 
+TEST_P(ServiceStoreTest, ATicketWorksOnEveryServiceAndTheTrimAndExpiryHoldAcrossThem) {
+    auto a = Open();
+    auto b = Open();
+    const int keep = a->options().sessionsPerPlayer;
+    // Logins alternate between the services under one clock: only login order tells them apart.
+    std::vector<std::string> tickets;
+    for (int i = 0; i < keep * 2 + 3; ++i) {
+        BackendService& service = i % 2 == 0 ? *a : *b;
+        tickets.push_back(service.LoginWithCustomId({"device", true}).value().sessionTicket);
+    }
+    for (std::size_t i = 0; i < tickets.size(); ++i) {
+        const bool kept = i + static_cast<std::size_t>(keep) >= tickets.size();
+        for (BackendService* service : {a.get(), b.get()}) {
+            const auto reply = service->GetTitleData(tickets[i], {});
+            ASSERT_EQ(reply.ok(), kept) << "session " << i;
+            if (!kept) {
+                EXPECT_EQ(reply.error().code, server::ErrorCode::NotAuthenticated);
+            }
+        }
+    }
+    // Ended through one service, gone on the other.
+    ASSERT_TRUE(b->ForgetCredentials(tickets.back()).ok());
+    EXPECT_EQ(a->GetTitleData(tickets.back(), {}).error().code,
+              server::ErrorCode::NotAuthenticated);
+    const auto other = a->LoginWithCustomId({"other", true}).value().sessionTicket;
+    ASSERT_TRUE(b->GetTitleData(other, {}).ok());
+    now_ += a->options().sessionLifetimeSeconds * 1000;
+    for (BackendService* service : {a.get(), b.get()}) {
+        EXPECT_EQ(service->GetTitleData(other, {}).error().code,
+                  server::ErrorCode::NotAuthenticated);
+    }
+    EXPECT_EQ(b->GetTitleData("not-a-ticket", {}).error().code,
+              server::ErrorCode::NotAuthenticated);
+}
+
+TEST_P(ServiceStoreTest, APlayersAllowanceIsOneCountForAllServicesWithRedis) {
+    auto options = Options();
+    options.requestsPerMinute = 5;
+    BackendService a(location_->location(), options);
+    BackendService b(location_->location(), options);
+    const auto ticket = a.LoginWithCustomId({"device", true}).value().sessionTicket;
+    const auto otherTicket = b.LoginWithCustomId({"other", true}).value().sessionTicket;
+    auto admitted = [&] {
+        int count = 0;
+        for (int i = 0; i < 20; ++i) {
+            const auto reply = (i % 2 == 0 ? a : b).GetTitleData(ticket, {});
+            if (reply.ok()) {
+                ++count;
+            } else {
+                EXPECT_EQ(reply.error().code, server::ErrorCode::TooManyRequests);
+            }
+        }
+        return count;
+    };
+    // Without Redis each process counts on its own: two processes give twice the allowance.
+    const int expected = GetParam() == "redis" ? 5 : 10;
+    EXPECT_EQ(admitted(), expected);
+    // Another player's allowance is their own.
+    EXPECT_TRUE(b.GetTitleData(otherTicket, {}).ok());
+    now_ += 59'999;
+    EXPECT_FALSE(a.GetTitleData(ticket, {}).ok());
+    now_ += 1;
+    EXPECT_EQ(admitted(), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ServiceStoreTest,
                          testing::Values("sqlite", "postgresql", "redis"),
                          [](const auto& info) { return info.param; });
