@@ -390,11 +390,12 @@ int GlesSceneRenderer::Render(int width, int height, const scene::SceneView& vie
 
 void GlesSceneRenderer::Compose(int width, int height) {
     // Under the UI: result = scene * (1 - frame alpha) + frame (the UI's colour is already
-    // weighted by its alpha, as it was blended onto a transparent frame).
+    // weighted by its alpha, as it was blended onto a transparent frame). The frame ends
+    // opaque, so a compositing desktop does not show through the window.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ONE, GL_ZERO);
     glUseProgram(composeProgram_);
     glBindTexture(GL_TEXTURE_2D, colorTexture_);
     glBindVertexArray(emptyVertexArray_);

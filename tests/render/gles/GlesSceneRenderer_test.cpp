@@ -130,6 +130,7 @@ TEST_F(GlesSceneRendererTest, AnEnemyAheadIsDrawnWhereTheCameraProjectsItAndTheH
     EXPECT_GE(leg.r, 250);
     EXPECT_LE(leg.g, 5);
     EXPECT_GE(leg.b, 250);
+    EXPECT_EQ(head.a, 255) << "the frame ends opaque";
     EXPECT_EQ(scene_->lastSceneStats().culled, 0);
     EXPECT_EQ(scene_->lastSceneStats().drawCalls, scene_->lastSceneStats().submitted + 1);
 }
