@@ -1,5 +1,7 @@
 #include "Autoplay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -8,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "BalanceReport.h"
 #include "BattleDriver.h"
 #include "ExitStatus.h"
 #include "GameTimeWait.h"
@@ -16,12 +19,15 @@
 #include "ScenarioRunner.h"
 #include "ScenarioScript.h"
 #include "ScreenProbe.h"
+#include "Shopper.h"
 #include "ads/AdNetworksManager.h"
 #include "app/GameConfig.h"
 #include "battle/GameController.h"
 #include "battle/GameManager.h"
 #include "save/ArchiveData.h"
 #include "save/GameConst.h"
+#include "save/WeaponItem.h"
+#include "save/WeaponManager.h"
 #include "ui/framework/GUIManager.h"
 #include "ui/framework/UINames.h"
 
@@ -159,8 +165,22 @@ public:
         }
     }
 
+    // Follows the player's health every frame: what it lost counts as damage taken.
+    void Watch() {
+        const platform::fpskit::FPSPlayer* shooter = platform::fpskit::FPSPlayer::instance;
+        if (shooter == nullptr) {
+            return;
+        }
+        if (shooter == lastShooter_ && shooter->hitPoints < lastHealth_) {
+            damageTaken += lastHealth_ - shooter->hitPoints;
+        }
+        lastShooter_ = shooter;
+        lastHealth_ = shooter->hitPoints;
+    }
+
     int kits = 0;
     int grenades = 0;
+    float damageTaken = 0.0f;
 
 private:
     // The shooter's target stands 6 to 22 m away with another enemy within 5 m of it.
@@ -197,6 +217,8 @@ private:
 
     double nextThought_ = 0.0;
     double grenadeReady_ = 0.0;
+    const platform::fpskit::FPSPlayer* lastShooter_ = nullptr;
+    float lastHealth_ = 0.0f;
 };
 
 bool BattleEnded() {
@@ -205,7 +227,7 @@ bool BattleEnded() {
                                  battle->CurState() == GameController::GameStatu::FAILD);
 }
 
-BattleRun::Result Fight(Player& player, Tactics& tactics) {
+BattleRun::Result Fight(Player& player, Tactics& tactics, const std::string& bot) {
     player.Until(60.0, BattleRunning, "the battle to start");
     const GameConst& selection = GameConst::GetInstance();
     BattleRun::Result result;
@@ -214,13 +236,14 @@ BattleRun::Result Fight(Player& player, Tactics& tactics) {
     result.scene = platform::engine::SceneManager::GetActiveScene().name();
     const double start = Time::timeAsDouble();
     const int startFrame = Time::frameCount();
-    BattleDriver::Bot(true);
+    BattleDriver::Bot(true, bot);
     player.Until(
         kBattleLimitSeconds,
         [&tactics] {
             if (GameController::instance == nullptr) {
                 throw ScenarioError("expected the battle to end, found its scene gone");
             }
+            tactics.Watch();
             tactics.Think();
             return BattleEnded();
         },
@@ -253,8 +276,8 @@ void Settle(Player& player, BattleRun::Result& result) {
     }
 }
 
-void LeaveSettlement(Player& player, bool last) {
-    if (last) {
+void LeaveSettlement(Player& player, bool last, bool toShop) {
+    if (last || toShop) {
         player.Do("tap 0/Settlement/Btn_Hall");
         player.Do("until-shown 0/Hall/Hallmiddle/Btn_Battle 30");
         return;
@@ -297,6 +320,44 @@ void WriteCsv(const std::filesystem::path& file, const std::vector<BattleRun::Re
     }
 }
 
+std::vector<BalanceReport::Row> ReportRows(const Autoplay::Summary& summary) {
+    std::vector<BalanceReport::Row> rows;
+    for (std::size_t i = 0; i < summary.rows.size(); ++i) {
+        const Autoplay::Battle& battle = summary.rows[i];
+        BalanceReport::Row row;
+        row.battle = static_cast<int>(i + 1);
+        row.map = battle.result.map;
+        row.level = battle.result.level;
+        row.success = battle.result.success;
+        row.kills = battle.result.kills;
+        row.headshots = battle.result.headshots;
+        row.coins = battle.result.coins;
+        row.seconds = battle.result.gameSeconds;
+        row.damageTaken = battle.damageTaken;
+        row.kits = battle.kits;
+        row.grenades = battle.grenades;
+        row.balance = battle.balance;
+        row.bought = battle.bought;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The guns the catalogue sells, cheapest first.
+std::vector<BalanceReport::Price> GunPrices() {
+    std::vector<BalanceReport::Price> prices;
+    if (WeaponManager::Instance != nullptr) {
+        for (const WeaponItem& item : WeaponManager::Instance->weapons) {
+            if (item.isGun && !item.isGrenade && !item.isHealth && item.price > 0) {
+                prices.push_back({item.displayName, item.price});
+            }
+        }
+    }
+    std::stable_sort(prices.begin(), prices.end(),
+                     [](const auto& a, const auto& b) { return a.price < b.price; });
+    return prices;
+}
+
 }  // namespace
 
 Autoplay::Summary Autoplay::Play(const Options& options, std::ostream& out) {
@@ -310,12 +371,35 @@ Autoplay::Summary Autoplay::Play(const Options& options, std::ostream& out) {
             EnterFromHall(player, options.map > 0 ? options.map : OpenMap());
         }
         Tactics tactics;
-        BattleRun::Result result = Fight(player, tactics);
+        BattleRun::Result result = Fight(player, tactics, options.bot);
         Settle(player, result);
         out << "battle " << i + 1 << ": " << result.Line() << " kits=" << tactics.kits
             << " grenades=" << tactics.grenades << "\n";
         out.flush();
-        LeaveSettlement(player, i + 1 == options.battles);
+        const bool last = i + 1 == options.battles;
+        Autoplay::Battle row;
+        row.kits = tactics.kits;
+        row.grenades = tactics.grenades;
+        row.damageTaken = static_cast<int>(std::lround(tactics.damageTaken));
+        // The coins are credited as the settlement is left.
+        const int balance = ArchiveData::GetInstance().GetPlayerMoney() + result.coins;
+        const bool shop = options.shop && !last && !Shopper::Plan(balance).empty();
+        LeaveSettlement(player, last, shop);
+        if (shop) {
+            for (const Shopper::Purchase& purchase :
+                 Shopper::Visit([&player](const std::string& line) { player.Do(line); })) {
+                row.bought.push_back(purchase.name);
+            }
+            out << "  bought:";
+            for (const std::string& name : row.bought) {
+                out << " \"" << name << "\"";
+            }
+            out << ", coins now " << ArchiveData::GetInstance().GetPlayerMoney() << "\n";
+            EnterFromHall(player, options.map > 0 ? options.map : OpenMap());
+        }
+        row.balance = ArchiveData::GetInstance().GetPlayerMoney();
+        row.result = result;
+        summary.rows.push_back(std::move(row));
         summary.wins += result.success ? 1 : 0;
         summary.coins += result.coins;
         if (progress) {
@@ -336,6 +420,23 @@ Autoplay::Summary Autoplay::Play(const Options& options, std::ostream& out) {
 
 int Autoplay::Run(const HostOptions& host, const Options& options, std::ostream& out,
                   std::ostream& err) {
+    // The report's folder and the earlier report are checked before a long session is played.
+    BalanceReport::Run earlier;
+    try {
+        if (!options.compare.empty()) {
+            if (options.report.empty()) {
+                throw std::runtime_error("--compare needs --report DIR for the new report");
+            }
+            earlier.label = "earlier: " + options.compare.string();
+            earlier.rows = BalanceReport::ReadCsv(options.compare / BalanceReport::kCsvName);
+        }
+        if (!options.report.empty()) {
+            BalanceReport::Prepare(options.report);
+        }
+    } catch (const std::exception& error) {
+        err << "waveshot: " << error.what() << "\n";
+        return ExitStatus::kUsage;
+    }
     const int status = HeadlessHost::WithHall(host, err, [&] {
         out << "autoplay: " << options.battles << " battles, profile " << host.profile.string()
             << ", seed " << host.seed << "\n";
@@ -346,8 +447,22 @@ int Autoplay::Run(const HostOptions& host, const Options& options, std::ostream&
             err << "\nwaveshot: autoplay stopped: " << error.what() << "\n";
             return static_cast<int>(ExitStatus::kFailed);
         }
-        if (!options.csv.empty()) {
-            WriteCsv(options.csv, summary.battles);
+        try {
+            if (!options.csv.empty()) {
+                WriteCsv(options.csv, summary.battles);
+            }
+            if (!options.report.empty()) {
+                BalanceReport::Run run;
+                run.label = "bot " + options.bot + ", seed " + std::to_string(host.seed) + ", " +
+                            std::to_string(summary.rows.size()) + " battles";
+                run.rows = ReportRows(summary);
+                BalanceReport::Write(options.report, run,
+                                     options.compare.empty() ? nullptr : &earlier, GunPrices());
+                out << "report: " << (options.report / BalanceReport::kHtmlName).string() << "\n";
+            }
+        } catch (const std::exception& error) {
+            err << "waveshot: " << error.what() << "\n";
+            return static_cast<int>(ExitStatus::kFailed);
         }
         const int played = static_cast<int>(summary.battles.size());
         char rate[32];

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "HostOptions.h"
@@ -21,12 +22,33 @@ public:
         int battles = 3;
         // 1 to 4; 0 plays the highest map that is open.
         int map = 0;
+        // The scripted player's profile: "aim", "casual", "skilled" or "idle".
+        std::string bot = "aim";
+        // Spends coins between battles on the weapons screen (the human profiles do).
+        bool shop = false;
         // Per-battle rows for balance analysis; empty for none.
         std::filesystem::path csv;
+        // The folder of the balance report (BalanceReport); empty for none.
+        std::filesystem::path report;
+        // An earlier report's folder to compare the report with; empty for none.
+        std::filesystem::path compare;
+    };
+
+    // What a battle brought and what was bought after it.
+    struct Battle {
+        BattleRun::Result result;
+        int kits = 0;
+        int grenades = 0;
+        // Health lost in the battle, in hit points.
+        int damageTaken = 0;
+        // The balance after the battle's coins and after shopping.
+        int balance = 0;
+        std::vector<std::string> bought;
     };
 
     struct Summary {
         std::vector<BattleRun::Result> battles;
+        std::vector<Battle> rows;
         int wins = 0;
         int coins = 0;
         // The highest level reached on each map after the session.

@@ -40,6 +40,7 @@ struct DriverState {
     std::map<std::string, int> fingers;  // control name -> finger id down now
     int nextFinger = kFirstFinger;
     bool bot = false;
+    std::string profile = "aim";
 };
 
 DriverState& State() {
@@ -95,6 +96,7 @@ public:
         auto* bot = player->GetComponent<platform::fpskit::AimBot>();
         if (State().bot && bot == nullptr) {
             bot = player->gameObject().AddComponent<platform::fpskit::AimBot>();
+            bot->UseProfile(State().profile);
         }
         if (bot != nullptr) {
             bot->player = player;
@@ -204,8 +206,9 @@ std::string BattleDriver::Text(const std::string& name) {
     return text->text();
 }
 
-void BattleDriver::Bot(bool on) {
+void BattleDriver::Bot(bool on, const std::string& profile) {
     State().bot = on;
+    State().profile = profile;
     Keeper();
 }
 

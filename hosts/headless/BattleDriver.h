@@ -25,8 +25,9 @@ public:
     static void Click(const std::string& object);
     // The text of an engine text element (found as for Click).
     static std::string Text(const std::string& object);
-    // The scripted player plays every battle from now on (or no longer).
-    static void Bot(bool on);
+    // The scripted player plays every battle from now on (or no longer), as `profile` says
+    // ("aim", "idle", "casual", "skilled").
+    static void Bot(bool on, const std::string& profile = "aim");
     // Runs frames until the running battle has ended (won or lost); fails after `maxSeconds`
     // of game time or when no battle runs.
     static void UntilBattleEnd(double maxSeconds);

@@ -162,10 +162,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 40));
     battle
         ->add_option("--bot", battleOptions.bot,
-                     "aim: aim at the nearest enemy and fire; idle: "
-                     "stand still")
+                     "aim: aim at the nearest enemy and fire; casual, skilled: play with a "
+                     "player's hands; idle: stand still")
         ->default_val(battleOptions.bot)
-        ->check(CLI::IsMember({"aim", "idle"}));
+        ->check(CLI::IsMember({"aim", "casual", "skilled", "idle"}));
 
     headless::Autoplay::Options autoplayOptions;
     std::string csv;
@@ -182,6 +182,17 @@ int main(int argc, char** argv) {
                      "Map 1 to 4 (default: the highest map that is open)")
         ->check(CLI::Range(1, 4));
     autoplay->add_option("--csv", csv, "Write the per-battle rows to this CSV file");
+    autoplay
+        ->add_option("--bot", autoplayOptions.bot,
+                     "aim: aim at the nearest enemy and fire; casual, skilled: play with a "
+                     "player's hands; idle: stand still")
+        ->default_val(autoplayOptions.bot)
+        ->check(CLI::IsMember({"aim", "casual", "skilled", "idle"}));
+    std::string report, compare;
+    autoplay->add_option("--report", report,
+                         "Write the balance report (battles.csv, report.html) into this folder");
+    autoplay->add_option("--compare", compare,
+                         "Compare the report with the earlier one in this folder");
 
     PrefsArguments prefs;
     CLI::App* prefsCommand = app.add_subcommand(
@@ -229,6 +240,10 @@ int main(int argc, char** argv) {
     }
     if (autoplay->parsed()) {
         autoplayOptions.csv = csv;
+        autoplayOptions.report = report;
+        autoplayOptions.compare = compare;
+        // Players spend their coins; the aim bot keeps the golden runs as they are.
+        autoplayOptions.shop = autoplayOptions.bot == "casual" || autoplayOptions.bot == "skilled";
         return headless::Autoplay::Run(options, autoplayOptions, std::cout, std::cerr);
     }
     options.script = script;

@@ -44,6 +44,10 @@ void AimBot::Think(float dt) {
     if (mode == Mode::Idle) {
         return;
     }
+    if (mode == Mode::Human) {
+        human.Think(*this, dt);
+        return;
+    }
 
     // The nearest live enemy.
     target = nullptr;
@@ -110,6 +114,20 @@ void AimBot::Think(float dt) {
     if (!weapon->meleeSwing && weapon->ammo == 0 && !weapon->reloading) {
         in.reloadPress = true;
     }
+}
+
+bool AimBot::UseProfile(std::string_view name) {
+    if (name == "aim" || name == "idle") {
+        mode = name == "aim" ? Mode::Aim : Mode::Idle;
+        return true;
+    }
+    const std::optional<BotProfile> profile = BotProfile::Named(name);
+    if (!profile) {
+        return false;
+    }
+    mode = Mode::Human;
+    human.profile = *profile;
+    return true;
 }
 
 void AimBot::GoForPickup(float dt) {

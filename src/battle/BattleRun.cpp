@@ -15,6 +15,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
 #include "platform/fpskit/AimBot.h"
+#include "platform/fpskit/BotProfile.h"
 #include "platform/fpskit/FPSPlayer.h"
 
 using platform::engine::FrameLoop;
@@ -30,7 +31,7 @@ std::string BattleRun::Result::Line() const {
 }
 
 bool BattleRun::IsKnownBot(const std::string& bot) {
-    return bot == "aim" || bot == "idle";
+    return bot == "aim" || bot == "idle" || platform::fpskit::BotProfile::Named(bot).has_value();
 }
 
 void BattleRun::EnsureCatalogue() {
@@ -68,8 +69,9 @@ void BattleRun::AttachBot(const std::string& bot) {
         aim = player->gameObject().AddComponent<platform::fpskit::AimBot>();
     }
     aim->player = player;
-    aim->mode =
-        bot == "idle" ? platform::fpskit::AimBot::Mode::Idle : platform::fpskit::AimBot::Mode::Aim;
+    if (!aim->UseProfile(bot)) {
+        aim->mode = platform::fpskit::AimBot::Mode::Aim;
+    }
 }
 
 BattleRun::Result BattleRun::Play(const Setup& setup) {

@@ -13,7 +13,7 @@ public:
     struct Setup {
         std::string map = "ChooseMapBtn1";
         int level = 1;
-        // "aim" or "idle".
+        // "aim", "idle", "casual" or "skilled".
         std::string bot = "aim";
         // Game seconds after the battle's own clock before giving up.
         double graceSeconds = 30.0;

@@ -1,0 +1,43 @@
+#include "platform/fpskit/BotProfile.h"
+
+namespace platform::fpskit {
+
+std::optional<BotProfile> BotProfile::Named(std::string_view name) {
+    if (name == "casual") {
+        // A thumb on glass: slow to notice, wide aim that settles slowly, mostly at the chest,
+        // standing its ground.
+        BotProfile casual;
+        casual.reactionSeconds = 0.55f;
+        casual.turnSpeed = 120.0f;
+        casual.turnGain = 6.0f;
+        casual.startError = 7.0f;
+        casual.settledError = 1.6f;
+        casual.settleSeconds = 1.2f;
+        casual.headShare = 0.12f;
+        casual.fireCone = 3.5f;
+        casual.strafe = 0.3f;
+        casual.strafeSeconds = 2.0f;
+        casual.coverHealth = 0.0f;
+        return casual;
+    }
+    if (name == "skilled") {
+        // A practised player: quick to react, tight aim, goes for heads, strafes and takes
+        // cover to reload or when hurt.
+        BotProfile skilled;
+        skilled.reactionSeconds = 0.25f;
+        skilled.turnSpeed = 260.0f;
+        skilled.turnGain = 12.0f;
+        skilled.startError = 4.0f;
+        skilled.settledError = 0.5f;
+        skilled.settleSeconds = 0.6f;
+        skilled.headShare = 0.5f;
+        skilled.fireCone = 2.0f;
+        skilled.strafe = 0.8f;
+        skilled.strafeSeconds = 1.2f;
+        skilled.coverHealth = 0.35f;
+        return skilled;
+    }
+    return std::nullopt;
+}
+
+}  // namespace platform::fpskit
