@@ -251,7 +251,7 @@ void BattleScenePass::DrawWeapon(const fpskit::FPSPlayer& player, float now) {
     const engine::Transform& eye = *player.cameraTransform;
     const Matrix4 camera = Matrix4::TRS(eye.position(), eye.rotation(), Vector3::one());
     const Matrix4 hand =
-        camera * Matrix4::TRS({0.22f, -0.2f + 0.015f * kick, 0.62f - 0.07f * kick},
+        camera * Matrix4::TRS({0.2f, -0.19f + 0.015f * kick, 0.62f - 0.07f * kick},
                               Quaternion::Euler(-6.0f * kick, 0.0f, 0.0f), Vector3::one());
     if (weapon->isGrenade) {
         renderer_.DrawMesh(diamond_, Part(hand, {0.0f, 0.0f, 0.0f}, {0.07f, 0.09f, 0.07f}),
@@ -259,7 +259,7 @@ void BattleScenePass::DrawWeapon(const fpskit::FPSPlayer& player, float now) {
         return;
     }
     const Color metal{0.16f, 0.16f, 0.18f, 1.0f};
-    renderer_.DrawMesh(box_, Part(hand, {0.0f, 0.0f, 0.0f}, {0.07f, 0.09f, 0.42f}), {metal});
+    renderer_.DrawMesh(box_, Part(hand, {0.0f, 0.0f, 0.0f}, {0.055f, 0.075f, 0.4f}), {metal});
     renderer_.DrawMesh(box_, Part(hand, {0.0f, -0.08f, -0.08f}, {0.05f, 0.12f, 0.06f}), {metal});
     if (firedRecently && sinceShot < 0.05f) {
         renderer_.DrawMesh(diamond_, Part(hand, {0.0f, 0.0f, 0.27f}, {0.06f, 0.06f, 0.09f}),

@@ -8,9 +8,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "battle/GameController.h"
+#include "tests/battle/BattleTestSupport.h"
+
 #include "platform/engine/BoxCollider.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
+#include "platform/fpskit/EnemyAI.h"
 #include "platform/fpskit/EnemyPool.h"
 #include "platform/fpskit/FpsWorld.h"
 #include "platform/render/gles/GlesRenderer.h"
@@ -133,6 +138,39 @@ TEST_F(GlesSceneRendererTest, AnEnemyAheadIsDrawnWhereTheCameraProjectsItAndTheH
     EXPECT_EQ(head.a, 255) << "the frame ends opaque";
     EXPECT_EQ(scene_->lastSceneStats().culled, 0);
     EXPECT_EQ(scene_->lastSceneStats().drawCalls, scene_->lastSceneStats().submitted + 1);
+}
+
+// A battle of the game's own content, seen by its player turned towards the first enemy placed:
+// the level batch, the enemy and the weapon in hand are drawn together in one scene.
+TEST_F(GlesSceneRendererTest, ABattleOfTheGameIsDrawnWithItsLevelEnemiesAndWeapon) {
+    battletest::PrepareBattles();
+    BattleRun::Setup setup;
+    setup.map = "ChooseMapBtn1";
+    setup.level = 3;
+    ASSERT_TRUE(BattleRun::Enter(setup));
+    platform::engine::FrameLoop::RunFor(4.0);
+    scene::BattleScenePass pass(*scene_);
+    const auto& enemies = GameController::instance->placedEnemies();
+    ASSERT_FALSE(enemies.empty());
+    platform::engine::Camera* camera = platform::engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const Vector3 eye = camera->transform().position();
+    const Vector3 chest = enemies.front()->transform().position() + Vector3{0, 1.1f, 0};
+    camera->transform().SetRotation(platform::engine::Quaternion::LookRotation(chest - eye));
+
+    ui_->BeginFrame(kWidth, kHeight, Color::clear());
+    ui_->EndFrame();
+    ASSERT_TRUE(pass.Draw(kWidth, kHeight));
+    const scene::SceneStats& stats = scene_->lastSceneStats();
+    EXPECT_TRUE(pass.levelMesh().valid());
+    EXPECT_GT(stats.drawCalls, 8) << "the level, the figure's parts and the weapon";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const Rgba centre = Pixel(kWidth / 2, kHeight / 2);
+    const Rgba sky = Pixel(kWidth / 2, 1);
+    const Rgba weapon = Pixel(kWidth * 3 / 4, kHeight * 9 / 10);
+    EXPECT_GT(sky.b, sky.r);
+    EXPECT_GT(std::abs(centre.b - sky.b), 30) << "the enemy, not the sky, is in the middle";
+    EXPECT_LT(weapon.r + weapon.g + weapon.b, 150) << "the dark weapon at the lower right";
 }
 
 }  // namespace
