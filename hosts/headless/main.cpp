@@ -92,18 +92,18 @@ int RunPrefs(GameArguments& args, const PrefsArguments& prefs) {
                 std::cerr << "waveshot: prefs import: missing --file\n";
                 return ExitStatus::kUsage;
             }
-            std::ostringstream text;
+            std::string text;
             if (prefs.file == "-") {
-                text << std::cin.rdbuf();
+                text = headless::SaveEditor::ReadImport(std::cin);
             } else {
                 std::ifstream in(prefs.file, std::ios::binary);
                 if (!in) {
                     std::cerr << "waveshot: cannot read " << prefs.file << "\n";
                     return ExitStatus::kFailed;
                 }
-                text << in.rdbuf();
+                text = headless::SaveEditor::ReadImport(in);
             }
-            editor.Import(text.str());
+            editor.Import(text);
         }
     } catch (const std::exception& error) {
         std::cerr << "waveshot: prefs " << prefs.action << ": " << error.what() << "\n";

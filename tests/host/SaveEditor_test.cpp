@@ -11,6 +11,7 @@
 #include "HostTestSupport.h"
 #include "hosts/headless/HostError.h"
 #include "hosts/headless/ProfileLock.h"
+#include "tests/support/CommandRun.h"
 
 #include "platform/engine/Process.h"
 #include "platform/engine/SqlitePreferenceStore.h"
@@ -235,6 +236,14 @@ TEST_F(SaveEditorTest, AnImportIsReadNoFurtherThanItsLimit) {
 
     std::istringstream atLimit(std::string(SaveEditor::kMaxImportBytes, ' '));
     EXPECT_EQ(SaveEditor::ReadImport(atLimit).size(), SaveEditor::kMaxImportBytes);
+
+    // The command refuses a device file that never ends, and leaves the store as it was.
+    const std::string before = editor.Export();
+    const CommandResult result =
+        RunWaveshot("prefs import --file /dev/zero --profile '" + profile.path().string() + "'");
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("more than 16777216 bytes"));
+    EXPECT_EQ(editor.Export(), before);
 }
 
 TEST_F(SaveEditorTest, RefusesAMissingProfileAndOneInUse) {
