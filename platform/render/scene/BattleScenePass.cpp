@@ -142,6 +142,12 @@ void BattleScenePass::CollectLevel() {
     }
 }
 
+void BattleScenePass::ForgetGoneEnemies() {
+    std::erase_if(flashes_, [this](const auto& entry) {
+        return std::find(enemies_.begin(), enemies_.end(), entry.first) == enemies_.end();
+    });
+}
+
 void BattleScenePass::RebuildLevel() {
     const bool same =
         std::equal(seenBoxes_.begin(), seenBoxes_.end(), levelBoxes_.begin(), levelBoxes_.end(),
@@ -171,6 +177,7 @@ bool BattleScenePass::Draw(int width, int height) {
         return false;
     }
     CollectLevel();
+    ForgetGoneEnemies();
     RebuildLevel();
     const float now = engine::Time::time();
     renderer_.BeginScene(width, height, *view);
@@ -203,18 +210,43 @@ void BattleScenePass::DrawEnemy(const fpskit::EnemyAI& enemy, float now) {
     }
     const Matrix4 root = Matrix4::TRS(t.position(), rotation, t.lossyScale());
     const bool boss = enemy.def.boss;
-    const Color uniform =
-        boss ? Color{0.45f, 0.12f, 0.12f, 1.0f} : Color{0.30f, 0.38f, 0.22f, 1.0f};
+    // A hit shows as a short red flash: the pass remembers each enemy's hit points.
+    HitFlash& flash = flashes_[&enemy];
+    const float hitPoints = enemy.damage != nullptr ? enemy.damage->hitPoints : 0.0f;
+    if (hitPoints < flash.hitPoints) {
+        flash.hitAt = now;
+    }
+    flash.hitPoints = hitPoints;
+    const bool flashing = now - flash.hitAt < 0.15f && now >= flash.hitAt;
+    Color uniform = boss ? Color{0.45f, 0.12f, 0.12f, 1.0f} : Color{0.30f, 0.38f, 0.22f, 1.0f};
+    Color skin{0.92f, 0.72f, 0.55f, 1.0f};
+    const float glow = flashing ? 0.6f : 0.0f;
+    if (flashing) {
+        uniform = {1.0f, 0.25f, 0.2f, 1.0f};
+        skin = {1.0f, 0.35f, 0.3f, 1.0f};
+    }
     const Color trousers{0.22f, 0.24f, 0.20f, 1.0f};
-    const Color skin{0.92f, 0.72f, 0.55f, 1.0f};
+    // Legs swing from the hip while walking.
+    const bool walking = enemy.state == fpskit::EnemyAI::State::Patrol ||
+                         enemy.state == fpskit::EnemyAI::State::Chase;
+    const float swing = walking ? 28.0f * std::sin(now * 9.0f) : 0.0f;
+    for (const float side : {-1.0f, 1.0f}) {
+        const Matrix4 hip =
+            root * Matrix4::TRS({0.13f * side, 0.8f, 0.0f},
+                                Quaternion::Euler(swing * side, 0.0f, 0.0f), Vector3::one());
+        renderer_.DrawMesh(box_, Part(hip, {0.0f, -0.4f, 0.0f}, {0.22f, 0.8f, 0.26f}), {trousers});
+    }
     // Heights match the hit zones: body around 0.9 m, head at 1.65 m (radius 0.2).
-    renderer_.DrawMesh(box_, Part(root, {-0.13f, 0.4f, 0.0f}, {0.22f, 0.8f, 0.26f}), {trousers});
-    renderer_.DrawMesh(box_, Part(root, {0.13f, 0.4f, 0.0f}, {0.22f, 0.8f, 0.26f}), {trousers});
-    renderer_.DrawMesh(box_, Part(root, {0.0f, 1.1f, 0.0f}, {0.62f, 0.62f, 0.34f}), {uniform});
-    renderer_.DrawMesh(box_, Part(root, {0.0f, 1.65f, 0.0f}, {0.34f, 0.36f, 0.34f}), {skin});
-    // The rifle, held forward at chest height.
-    renderer_.DrawMesh(box_, Part(root, {0.2f, 1.15f, 0.35f}, {0.08f, 0.1f, 0.6f}),
-                       {Color{0.12f, 0.12f, 0.12f, 1.0f}});
+    renderer_.DrawMesh(box_, Part(root, {0.0f, 1.1f, 0.0f}, {0.62f, 0.62f, 0.34f}),
+                       {uniform, {}, glow});
+    renderer_.DrawMesh(box_, Part(root, {0.0f, 1.65f, 0.0f}, {0.34f, 0.36f, 0.34f}),
+                       {skin, {}, glow});
+    // The rifle: at the hip while moving, at the shoulder while attacking.
+    const bool aiming = enemy.state == fpskit::EnemyAI::State::Attack;
+    renderer_.DrawMesh(
+        box_,
+        Part(root, {0.2f, aiming ? 1.38f : 1.1f, aiming ? 0.42f : 0.32f}, {0.08f, 0.1f, 0.6f}),
+        {Color{0.12f, 0.12f, 0.12f, 1.0f}});
     if (boss && !dead) {
         const float bob = 0.1f * std::sin(now * 3.0f);
         renderer_.DrawMesh(diamond_, Part(root, {0.0f, 2.25f + bob, 0.0f}, {0.18f, 0.22f, 0.18f}),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Bounds.h"
@@ -27,7 +28,8 @@ namespace platform::render::scene {
 //   - the level: every solid box collider that belongs to neither an enemy nor the player,
 //     batched into one mesh, rebuilt when a box appears, goes or moves;
 //   - enemies as low-poly figures whose head is a part of its own where the head's hit zone
-//     is, the boss with a marker above it; the dead fall over;
+//     is, legs swinging while they walk, the rifle raised while they attack, a red flash when
+//     hit, the boss with a marker above it; the dead fall over;
 //   - pickups turning and bobbing; the player's weapon with recoil and a muzzle flash.
 // The camera is the main camera with its field of view, the weapon's when the player zooms.
 class BattleScenePass {
@@ -55,6 +57,7 @@ private:
     };
     void CollectLevel();
     void RebuildLevel();
+    void ForgetGoneEnemies();
     void DrawEnemy(const fpskit::EnemyAI& enemy, float now);
     void DrawPickup(const fpskit::Pickup& pickup, float now);
     void DrawWeapon(const fpskit::FPSPlayer& player, float now);
@@ -68,6 +71,13 @@ private:
     std::vector<LevelBox> seenBoxes_;
     std::vector<const fpskit::EnemyAI*> enemies_;
     std::vector<const fpskit::Pickup*> pickups_;
+    struct HitFlash {
+        float hitPoints = 0.0f;
+        float hitAt = -1.0f;
+    };
+    // By enemy; entries of enemies no longer drawn are dropped each frame, so an object made
+    // later at the same address starts afresh.
+    std::unordered_map<const fpskit::EnemyAI*, HitFlash> flashes_;
 };
 
 }  // namespace platform::render::scene

@@ -8,6 +8,7 @@
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
+#include "platform/fpskit/CharacterDamage.h"
 #include "platform/fpskit/EnemyAI.h"
 #include "platform/fpskit/EnemyPool.h"
 #include "platform/fpskit/FPSPlayer.h"
@@ -160,6 +161,32 @@ TEST(BattleScenePassTest, TheBossIsMarkedAndZoomNarrowsTheFieldOfView) {
     ASSERT_TRUE(pass.Draw(1280, 720));
     EXPECT_NEAR(renderer.lastView().projection.at(1, 1),
                 1.0f / std::tan(10.0f * 3.14159265f / 180.0f), 1e-3f);
+}
+
+TEST(BattleScenePassTest, AHitEnemyFlashesBriefly) {
+    BattleFixture battle;
+    EnemyAI* enemy = battle.Enemy({0, 0, 10});
+    FrameLoop::Step(1);
+    RecordingSceneRenderer renderer;
+    BattleScenePass pass(renderer);
+    const Vector3 chest = enemy->transform().position() + Vector3{0, 1.1f, 0};
+    const auto chestGlows = [&] {
+        for (const SceneDraw& d : renderer.lastDraws()) {
+            if (Vector3::Distance(d.model.TransformPoint({0, 0, 0}), chest) < 0.05f) {
+                return d.material.emissive > 0.0f;
+            }
+        }
+        ADD_FAILURE() << "no chest drawn";
+        return false;
+    };
+    ASSERT_TRUE(pass.Draw(640, 360));
+    EXPECT_FALSE(chestGlows());
+    enemy->damage->ApplyDamage(10.0f, {0, 0, 1}, {0, 1.6f, 0});
+    ASSERT_TRUE(pass.Draw(640, 360));
+    EXPECT_TRUE(chestGlows());
+    FrameLoop::RunFor(0.3);
+    ASSERT_TRUE(pass.Draw(640, 360));
+    EXPECT_FALSE(chestGlows());
 }
 
 TEST(SceneRendererTest, MalformedMeshesAreRefusedWithTheirName) {
