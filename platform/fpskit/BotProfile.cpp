@@ -13,7 +13,7 @@ std::optional<BotProfile> BotProfile::Named(std::string_view name) {
         casual.startError = 7.0f;
         casual.settledError = 1.6f;
         casual.settleSeconds = 1.2f;
-        casual.headShare = 0.12f;
+        casual.headShare = 0.03f;
         casual.fireCone = 3.5f;
         casual.strafe = 0.3f;
         casual.strafeSeconds = 2.0f;
@@ -24,13 +24,13 @@ std::optional<BotProfile> BotProfile::Named(std::string_view name) {
         // A practised player: quick to react, tight aim, goes for heads, strafes and takes
         // cover to reload or when hurt.
         BotProfile skilled;
-        skilled.reactionSeconds = 0.25f;
-        skilled.turnSpeed = 260.0f;
+        skilled.reactionSeconds = 0.22f;
+        skilled.turnSpeed = 300.0f;
         skilled.turnGain = 12.0f;
         skilled.startError = 4.0f;
-        skilled.settledError = 0.5f;
+        skilled.settledError = 0.4f;
         skilled.settleSeconds = 0.6f;
-        skilled.headShare = 0.5f;
+        skilled.headShare = 0.35f;
         skilled.fireCone = 2.0f;
         skilled.strafe = 0.8f;
         skilled.strafeSeconds = 1.2f;
