@@ -102,7 +102,10 @@ BattleScenePass::~BattleScenePass() {
 }
 
 std::optional<SceneView> BattleScenePass::CameraView(float aspect) {
-    const engine::Camera* camera = engine::Camera::main();
+    return CameraView(engine::Camera::main(), aspect);
+}
+
+std::optional<SceneView> BattleScenePass::CameraView(const engine::Camera* camera, float aspect) {
     if (camera == nullptr) {
         return std::nullopt;
     }
@@ -126,11 +129,17 @@ void BattleScenePass::CollectLevel() {
     seenBoxes_.clear();
     enemies_.clear();
     pickups_.clear();
+    camera_ = nullptr;
     for (const engine::Behaviour* behaviour : engine::detail::AllBehaviours()) {
         if (behaviour == nullptr || !behaviour->isActiveAndEnabled()) {
             continue;
         }
-        if (const auto* box = dynamic_cast<const engine::BoxCollider*>(behaviour)) {
+        // The main camera as Camera::main finds it, without the list it makes.
+        if (const auto* camera = dynamic_cast<const engine::Camera*>(behaviour)) {
+            if (camera_ == nullptr && camera->CompareTag("MainCamera")) {
+                camera_ = camera;
+            }
+        } else if (const auto* box = dynamic_cast<const engine::BoxCollider*>(behaviour)) {
             if (!box->isTrigger && !PartOfCharacter(box->gameObject())) {
                 seenBoxes_.push_back({box, box->bounds()});
             }
@@ -171,12 +180,12 @@ void BattleScenePass::RebuildLevel() {
 }
 
 bool BattleScenePass::Draw(int width, int height) {
-    const std::optional<SceneView> view =
-        CameraView(height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f);
+    CollectLevel();
+    const std::optional<SceneView> view = CameraView(
+        camera_, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f);
     if (!view) {
         return false;
     }
-    CollectLevel();
     ForgetGoneEnemies();
     RebuildLevel();
     const float now = engine::Time::time();

@@ -12,6 +12,7 @@
 
 namespace platform::engine {
 class BoxCollider;
+class Camera;
 class Transform;
 }  // namespace platform::engine
 
@@ -55,6 +56,7 @@ private:
         const engine::BoxCollider* collider;
         engine::Bounds bounds;
     };
+    static std::optional<SceneView> CameraView(const engine::Camera* camera, float aspect);
     void CollectLevel();
     void RebuildLevel();
     void ForgetGoneEnemies();
@@ -71,6 +73,7 @@ private:
     std::vector<LevelBox> seenBoxes_;
     std::vector<const fpskit::EnemyAI*> enemies_;
     std::vector<const fpskit::Pickup*> pickups_;
+    const engine::Camera* camera_ = nullptr;
     struct HitFlash {
         float hitPoints = 0.0f;
         float hitAt = -1.0f;

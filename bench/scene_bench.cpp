@@ -1,0 +1,94 @@
+// Scene pass benchmarks: what building a busy level-20 battle frame's scene costs on the CPU
+// (collecting the engine's objects, culling, the draws handed to the renderer), next to the
+// game logic's own frame measured in the same run; draws and allocations per steady frame.
+// The renderer is the recording one, so the figures leave the GPU out (the window's frames per
+// second are measured by bench/window_fps.py).
+
+#include <chrono>
+#include <cstdint>
+
+#include <benchmark/benchmark.h>
+
+#include "app/GameComponents.h"
+#include "app/GameScenes.h"
+#include "battle/BattleRun.h"
+#include "bench/support/AllocationCounter.h"
+
+#include "platform/assets/AssetStore.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Process.h"
+#include "platform/render/scene/BattleScenePass.h"
+#include "platform/render/scene/RecordingSceneRenderer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using platform::engine::FrameLoop;
+using platform::render::scene::BattleScenePass;
+using platform::render::scene::RecordingSceneRenderer;
+
+void EnterBusyBattle() {
+    platform::engine::Process::Reset();
+    platform::assets::AssetStore::SetRoot(WAVESHOT_ASSET_DIR);
+    GameComponents::RegisterAll();
+    GameScenes::RegisterAll();
+    BattleRun::EnsureCatalogue();
+    BattleRun::Setup setup;
+    setup.map = "ChooseMapBtn3";
+    setup.level = 20;
+    setup.bot = "aim";
+    BattleRun::Enter(setup);
+    BattleRun::AttachBot(setup.bot);
+    FrameLoop::RunFor(6.0);  // the first waves are out and fighting
+}
+
+// Each iteration: one game frame (the baseline), then the scene of that frame.
+void BM_BattleSceneFrame(benchmark::State& state) {
+    EnterBusyBattle();
+    RecordingSceneRenderer renderer;
+    auto pass = std::make_unique<BattleScenePass>(renderer);
+    double gameSeconds = 0.0;
+    double sceneSeconds = 0.0;
+    std::uint64_t sceneAllocations = 0;
+    std::int64_t draws = 0;
+    std::int64_t submitted = 0;
+    std::int64_t frames = 0;
+    std::int64_t rebuilds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        FrameLoop::Step();
+        const auto stepped = Clock::now();
+        const std::uint64_t before = benchsupport::AllocationCount();
+        const auto level = pass->levelMesh();
+        pass->Draw(1280, 720);
+        rebuilds += pass->levelMesh() == level ? 0 : 1;
+        sceneAllocations += benchsupport::AllocationCount() - before;
+        const auto drawn = Clock::now();
+        gameSeconds += std::chrono::duration<double>(stepped - start).count();
+        sceneSeconds += std::chrono::duration<double>(drawn - stepped).count();
+        draws += renderer.lastSceneStats().drawCalls;
+        submitted += renderer.lastSceneStats().submitted;
+        ++frames;
+        if (frames % 1200 == 0) {
+            state.PauseTiming();
+            // Start again before the battle ends, so every measured frame is a battle frame.
+            pass.reset();
+            EnterBusyBattle();
+            pass = std::make_unique<BattleScenePass>(renderer);
+            state.ResumeTiming();
+        }
+    }
+    const auto n = static_cast<double>(frames);
+    state.counters["scene_us"] = sceneSeconds / n * 1e6;
+    state.counters["game_us"] = gameSeconds / n * 1e6;
+    state.counters["scene_per_game"] = sceneSeconds / gameSeconds;
+    state.counters["draw_calls"] = static_cast<double>(draws) / n;
+    state.counters["submitted"] = static_cast<double>(submitted) / n;
+    state.counters["level_rebuilds"] = static_cast<double>(rebuilds);
+    state.counters["scene_allocations_per_frame"] = static_cast<double>(sceneAllocations) / n;
+}
+BENCHMARK(BM_BattleSceneFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
