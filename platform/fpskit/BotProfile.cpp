@@ -4,7 +4,7 @@ namespace platform::fpskit {
 
 std::optional<BotProfile> BotProfile::Named(std::string_view name) {
     if (name == "casual") {
-        // A thumb on glass: slow to notice, wide aim that settles slowly, mostly at the chest,
+        // A thumb on glass: slow to notice, wide aim that settles slowly, at the body's centre,
         // standing its ground.
         BotProfile casual;
         casual.reactionSeconds = 0.55f;
@@ -14,6 +14,8 @@ std::optional<BotProfile> BotProfile::Named(std::string_view name) {
         casual.settledError = 1.6f;
         casual.settleSeconds = 1.2f;
         casual.headShare = 0.03f;
+        // Centre mass, so a wobble up seldom strays onto the head.
+        casual.bodyHeight = 0.8f;
         casual.fireCone = 3.5f;
         casual.strafe = 0.3f;
         casual.strafeSeconds = 2.0f;

@@ -21,8 +21,10 @@ struct BotProfile {
     float settleSeconds = 1.0f;
     // Seconds between new directions of the hand's wobble.
     float wobbleSeconds = 0.35f;
-    // Share of engagements in which it goes for the head rather than the chest.
+    // Share of engagements in which it goes for the head rather than the body, and the height
+    // above the feet it aims at on the body (the chest at 1.05 m, the belly lower).
     float headShare = 0.15f;
+    float bodyHeight = 1.05f;
     // Degrees off its aim point within which it pulls the trigger.
     float fireCone = 3.0f;
     // Strafe strength (0 none, 1 full) while fighting, and the seconds between changes of side.

@@ -21,9 +21,8 @@ using platform::engine::Vector3;
 namespace {
 constexpr float kDegrees = 57.29577951308232f;
 constexpr float kPi = 3.14159265358979f;
-// Heights above an enemy's feet of its head and chest hit zones.
+// Height above an enemy's feet of its head's hit zone.
 constexpr float kHeadHeight = 1.65f;
-constexpr float kChestHeight = 1.05f;
 constexpr float kCoverStep = 3.5f;
 
 float WrapAngle(float a) {
@@ -73,8 +72,8 @@ void HumanAim::Think(AimBot& bot, float dt) {
     }
 
     const Vector3 eye = player.EyePosition();
-    const Vector3 aimPoint =
-        target->transform().position() + Vector3{0.0f, aimHead_ ? kHeadHeight : kChestHeight, 0.0f};
+    const Vector3 aimPoint = target->transform().position() +
+                             Vector3{0.0f, aimHead_ ? kHeadHeight : profile.bodyHeight, 0.0f};
     const Vector3 to = aimPoint - eye;
     const float distance = to.magnitude();
     const bool clear = !Blocked(eye, aimPoint);
