@@ -333,7 +333,11 @@ std::string BalanceReport::Html(const Run& run, const Run* earlier,
                 Cell(figure.of(now), figure.digits) + "</td>";
         if (earlier != nullptr) {
             const double before = figure.of(Overall(*earlier));
-            const double change = figure.of(now) - before;
+            double change = figure.of(now) - before;
+            // No "-0" where the two round alike.
+            if (std::fabs(change) < 0.5 * std::pow(10.0, -figure.digits)) {
+                change = 0.0;
+            }
             html += "<td>" + Cell(before, figure.digits) + "</td><td>" +
                     (std::isnan(change) ? std::string("\u2013")
                                         : (change > 0 ? "+" : "") + Fixed(change, figure.digits)) +

@@ -26,6 +26,12 @@ std::string Number(double value) {
     return text;
 }
 
+std::string Coord2(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
 std::string Coord(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
@@ -99,7 +105,7 @@ std::string SvgChart::Render() const {
         svg += "<line x1=\"" + Coord(kLeft) + "\" x2=\"" + Coord(kWidth - kRight) + "\" y1=\"" +
                Coord(y(v)) + "\" y2=\"" + Coord(y(v)) + "\" stroke=\"#ddd\"/>\n";
         svg += "<text x=\"" + Coord(kLeft - 6) + "\" y=\"" + Coord(y(v) + 4) +
-               "\" text-anchor=\"end\">" + Number(v) + "</text>\n";
+               "\" text-anchor=\"end\">" + (step < 1.0 ? Coord2(v) : Number(v)) + "</text>\n";
     }
     // Category labels, thinned out when there are many.
     const std::size_t every = std::max<std::size_t>(1, categories.size() / 24);
@@ -109,6 +115,7 @@ std::string SvgChart::Render() const {
                "\" text-anchor=\"end\" transform=\"rotate(-35 " + Coord(x) + " " +
                Coord(kHeight - kBottom + 14) + ")\">" + Escape(categories[i]) + "</text>\n";
     }
+    double legendX = kLeft + 10.0;
     for (std::size_t s = 0; s < series.size(); ++s) {
         const char* colour = kColours[s % (sizeof kColours / sizeof kColours[0])];
         const std::vector<double>& values = series[s].values;
@@ -136,8 +143,9 @@ std::string SvgChart::Render() const {
             svg += "<polyline class=\"line\" fill=\"none\" stroke-width=\"2\" stroke=\"" +
                    std::string(colour) + "\" points=\"" + points + "\"/>\n";
         }
-        // Legend.
-        const double lx = kLeft + 10.0 + 170.0 * s;
+        // Legend, each entry after the text of the one before.
+        const double lx = legendX;
+        legendX += 30.0 + 6.0 * static_cast<double>(series[s].name.size());
         svg += "<rect x=\"" + Coord(lx) + "\" y=\"" + Coord(kHeight - 16) +
                "\" width=\"10\" height=\"10\" fill=\"" + colour + "\"/>";
         svg += "<text x=\"" + Coord(lx + 14) + "\" y=\"" + Coord(kHeight - 7) + "\">" +
