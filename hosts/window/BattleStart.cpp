@@ -1,0 +1,27 @@
+#include "BattleStart.h"
+
+#include <ostream>
+
+#include "battle/BattleRun.h"
+
+namespace window {
+
+bool BattleStart::Enter(const Options& options, std::ostream& err) {
+    BattleRun::Setup setup;
+    setup.map = options.map;
+    setup.level = options.level;
+    if (!options.bot.empty()) {
+        setup.bot = options.bot;
+    }
+    if (!BattleRun::Enter(setup)) {
+        err << "waveshot-play: the battle of " << options.map << " level " << options.level
+            << " did not start\n";
+        return false;
+    }
+    if (!options.bot.empty()) {
+        BattleRun::AttachBot(options.bot);
+    }
+    return true;
+}
+
+}  // namespace window
