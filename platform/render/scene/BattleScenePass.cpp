@@ -11,6 +11,7 @@
 #include "platform/fpskit/AmmoPickup.h"
 #include "platform/fpskit/CharacterDamage.h"
 #include "platform/fpskit/EnemyAI.h"
+#include "platform/fpskit/Explosive.h"
 #include "platform/fpskit/FPSPlayer.h"
 #include "platform/fpskit/HealthPickup.h"
 #include "platform/fpskit/Pickup.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr float kFarthest = 300.0f;
 // The level's texture repeats every this many metres.
 constexpr float kLevelTextureMetres = 2.0f;
+constexpr float kBlastSeconds = 0.45f;
 
 bool SameBounds(const engine::Bounds& a, const engine::Bounds& b) {
     return a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
@@ -157,6 +159,32 @@ void BattleScenePass::ForgetGoneEnemies() {
     });
 }
 
+void BattleScenePass::FollowExplosives(float now) {
+    ++frame_;
+    grenades_.clear();
+    for (const engine::Behaviour* behaviour : engine::detail::AllBehaviours()) {
+        const auto* explosive = dynamic_cast<const fpskit::Explosive*>(behaviour);
+        if (explosive == nullptr) {
+            continue;
+        }
+        ExplosiveSeen& seen = explosives_[explosive];
+        if (explosive->exploded && !seen.exploded && seen.frame != 0) {
+            blasts_.push_back({explosive->transform().position(), explosive->radius, now});
+        }
+        seen.exploded = explosive->exploded;
+        seen.frame = frame_;
+        // A thrown grenade: an explosive of its own, with no box (barrels are level boxes).
+        if (!explosive->exploded && explosive->isActiveAndEnabled() &&
+            explosive->GetComponent<engine::BoxCollider>() == nullptr) {
+            grenades_.push_back(explosive);
+        }
+    }
+    std::erase_if(explosives_, [this](const auto& entry) { return entry.second.frame != frame_; });
+    std::erase_if(blasts_, [now](const Blast& b) {
+        return now - b.startedAt > kBlastSeconds || now < b.startedAt;
+    });
+}
+
 void BattleScenePass::RebuildLevel() {
     const bool same =
         std::equal(seenBoxes_.begin(), seenBoxes_.end(), levelBoxes_.begin(), levelBoxes_.end(),
@@ -199,6 +227,23 @@ bool BattleScenePass::Draw(int width, int height) {
     }
     for (const fpskit::Pickup* pickup : pickups_) {
         DrawPickup(*pickup, now);
+    }
+    FollowExplosives(now);
+    for (const fpskit::Explosive* grenade : grenades_) {
+        renderer_.DrawMesh(diamond_,
+                           Matrix4::TRS(grenade->transform().position(),
+                                        Quaternion::Euler(now * 400.0f, now * 250.0f, 0.0f),
+                                        {0.09f, 0.11f, 0.09f}),
+                           {Color{0.22f, 0.3f, 0.16f, 1.0f}});
+    }
+    for (const Blast& blast : blasts_) {
+        // A fireball that grows to half the blast's reach and fades towards dark red.
+        const float t = (now - blast.startedAt) / kBlastSeconds;
+        const float size = blast.radius * 0.5f * (0.3f + 0.7f * t);
+        renderer_.DrawMesh(diamond_,
+                           Matrix4::TRS(blast.position, Quaternion::Euler(0.0f, t * 90.0f, 0.0f),
+                                        {size, size, size}),
+                           {Color{1.0f, 0.75f - 0.5f * t, 0.25f - 0.2f * t, 1.0f}, {}, 1.0f});
     }
     if (const fpskit::FPSPlayer* player = fpskit::FPSPlayer::instance;
         player != nullptr && player->isActiveAndEnabled() && !player->dead) {

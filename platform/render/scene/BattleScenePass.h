@@ -18,6 +18,7 @@ class Transform;
 
 namespace platform::fpskit {
 class EnemyAI;
+class Explosive;
 class FPSPlayer;
 class Pickup;
 }  // namespace platform::fpskit
@@ -31,7 +32,8 @@ namespace platform::render::scene {
 //   - enemies as low-poly figures whose head is a part of its own where the head's hit zone
 //     is, legs swinging while they walk, the rifle raised while they attack, a red flash when
 //     hit, the boss with a marker above it; the dead fall over;
-//   - pickups turning and bobbing; the player's weapon with recoil and a muzzle flash.
+//   - pickups turning and bobbing; grenades in flight; explosions as a growing fireball;
+//   - the player's weapon with recoil and a muzzle flash.
 // The camera is the main camera with its field of view, the weapon's when the player zooms.
 class BattleScenePass {
 public:
@@ -60,6 +62,7 @@ private:
     void CollectLevel();
     void RebuildLevel();
     void ForgetGoneEnemies();
+    void FollowExplosives(float now);
     void DrawEnemy(const fpskit::EnemyAI& enemy, float now);
     void DrawPickup(const fpskit::Pickup& pickup, float now);
     void DrawWeapon(const fpskit::FPSPlayer& player, float now);
@@ -74,6 +77,21 @@ private:
     std::vector<const fpskit::EnemyAI*> enemies_;
     std::vector<const fpskit::Pickup*> pickups_;
     const engine::Camera* camera_ = nullptr;
+    // Every explosive (active or not: a grenade's object goes inactive as it blows up) and
+    // whether it had exploded when last seen; the blasts that show now.
+    struct ExplosiveSeen {
+        bool exploded = false;
+        int frame = 0;
+    };
+    std::unordered_map<const fpskit::Explosive*, ExplosiveSeen> explosives_;
+    std::vector<const fpskit::Explosive*> grenades_;
+    struct Blast {
+        engine::Vector3 position;
+        float radius = 0.0f;
+        float startedAt = 0.0f;
+    };
+    std::vector<Blast> blasts_;
+    int frame_ = 0;
     struct HitFlash {
         float hitPoints = 0.0f;
         float hitAt = -1.0f;

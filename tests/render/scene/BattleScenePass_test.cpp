@@ -1,16 +1,20 @@
 #include "platform/render/scene/BattleScenePass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/LayerMask.h"
 #include "platform/fpskit/CharacterDamage.h"
 #include "platform/fpskit/EnemyAI.h"
 #include "platform/fpskit/EnemyPool.h"
+#include "platform/fpskit/Explosive.h"
 #include "platform/fpskit/FPSPlayer.h"
 #include "platform/fpskit/FpsWorld.h"
 #include "platform/fpskit/Weapon.h"
@@ -39,7 +43,10 @@ struct BattleFixture {
     BoxCollider* wall = Box("Wall", {0, 1.5f, 25}, {20, 3, 0.5f});
     BoxCollider* crate = Box("Crate", {0, 0.5f, -6}, {1, 1, 1});
 
-    BattleFixture() { FrameLoop::Step(1); }
+    BattleFixture() {
+        floor->gameObject().SetLayer(platform::engine::LayerMask::kGround);
+        FrameLoop::Step(1);
+    }
 
     static BoxCollider* Box(const char* name, const Vector3& at, const Vector3& size) {
         GameObject* o = GameObject::Create(name);
@@ -187,6 +194,54 @@ TEST(BattleScenePassTest, AHitEnemyFlashesBriefly) {
     FrameLoop::RunFor(0.3);
     ASSERT_TRUE(pass.Draw(640, 360));
     EXPECT_FALSE(chestGlows());
+}
+
+TEST(BattleScenePassTest, AGrenadeFliesThenBlowsUpAsAFireballThatFades) {
+    BattleFixture battle;
+    battle.world->ThrowGrenade({0, 1.5f, 3}, {0, 0, 0});
+    FrameLoop::Step(1);
+    RecordingSceneRenderer renderer;
+    BattleScenePass pass(renderer);
+    // The largest emissive draw (the fireball) and whether a small draw sits where the grenade is.
+    const auto look = [&](const Vector3& grenadeAt) {
+        float fireball = 0.0f;
+        bool grenade = false;
+        for (const SceneDraw& d : renderer.lastDraws()) {
+            const float size = Vector3::Distance(d.model.TransformPoint({1, 0, 0}),
+                                                 d.model.TransformPoint({0, 0, 0}));
+            if (d.material.emissive > 0.5f) {
+                fireball = std::max(fireball, std::fabs(size));
+            }
+            grenade =
+                grenade || (std::fabs(size) < 0.2f &&
+                            Vector3::Distance(d.model.TransformPoint({0, 0, 0}), grenadeAt) < 0.3f);
+        }
+        return std::pair{fireball, grenade};
+    };
+    GameObject* thrown = GameObject::Find("Frag Grenade Thrown");
+    ASSERT_NE(thrown, nullptr);
+    ASSERT_TRUE(pass.Draw(640, 360));
+    const auto [noFire, flying] = look(thrown->transform().position());
+    EXPECT_EQ(noFire, 0.0f);
+    EXPECT_TRUE(flying);
+
+    // Frame by frame past the fuse: the fireball shows for a moment, growing, then goes.
+    float largest = 0.0f;
+    int framesAlight = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        FrameLoop::Step(1);
+        ASSERT_TRUE(pass.Draw(640, 360));
+        const float fireball = look(thrown->transform().position()).first;
+        EXPECT_GE(fireball, framesAlight > 0 && fireball > 0.0f ? largest : 0.0f);
+        largest = std::max(largest, fireball);
+        framesAlight += fireball > 0.0f ? 1 : 0;
+    }
+    EXPECT_EQ(battle.world->liveGrenades(), 0);
+    EXPECT_TRUE(thrown->GetComponent<platform::fpskit::Explosive>()->exploded);
+    EXPECT_GT(largest, 1.0f);
+    EXPECT_GT(framesAlight, 10);
+    EXPECT_LT(framesAlight, 40);
+    EXPECT_EQ(look(thrown->transform().position()).first, 0.0f);
 }
 
 TEST(SceneRendererTest, MalformedMeshesAreRefusedWithTheirName) {
