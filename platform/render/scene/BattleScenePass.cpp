@@ -301,6 +301,12 @@ void BattleScenePass::DrawEnemy(const fpskit::EnemyAI& enemy, float now) {
         box_,
         Part(root, {0.2f, aiming ? 1.38f : 1.1f, aiming ? 0.42f : 0.32f}, {0.08f, 0.1f, 0.6f}),
         {Color{0.12f, 0.12f, 0.12f, 1.0f}});
+    // A shot: the next one was set one fire interval ahead as it went.
+    const float sinceShot = now - (enemy.nextShotTime - enemy.def.fireRate);
+    if (aiming && sinceShot >= 0.0f && sinceShot < 0.06f) {
+        renderer_.DrawMesh(diamond_, Part(root, {0.2f, 1.38f, 0.8f}, {0.09f, 0.09f, 0.14f}),
+                           {Color{1.0f, 0.8f, 0.3f, 1.0f}, {}, 1.0f});
+    }
     if (boss && !dead) {
         const float bob = 0.1f * std::sin(now * 3.0f);
         renderer_.DrawMesh(diamond_, Part(root, {0.0f, 2.25f + bob, 0.0f}, {0.18f, 0.22f, 0.18f}),
@@ -347,9 +353,18 @@ void BattleScenePass::DrawWeapon(const fpskit::FPSPlayer& player, float now) {
     const Color metal{0.16f, 0.16f, 0.18f, 1.0f};
     renderer_.DrawMesh(box_, Part(hand, {0.0f, 0.0f, 0.0f}, {0.055f, 0.075f, 0.4f}), {metal});
     renderer_.DrawMesh(box_, Part(hand, {0.0f, -0.08f, -0.08f}, {0.05f, 0.12f, 0.06f}), {metal});
-    if (firedRecently && sinceShot < 0.05f) {
+    if (firedRecently && sinceShot < 0.05f && !weapon->meleeSwing) {
         renderer_.DrawMesh(diamond_, Part(hand, {0.0f, 0.0f, 0.27f}, {0.06f, 0.06f, 0.09f}),
                            {Color{1.0f, 0.85f, 0.35f, 1.0f}, {}, 1.0f});
+        // The tracer: a thin streak from the muzzle to the middle of the view, as far as the
+        // shot reaches.
+        const float reach = std::min(weapon->range, 60.0f);
+        const Vector3 muzzle{0.2f, -0.19f, 0.89f};
+        const Vector3 path = Vector3{0.0f, 0.0f, reach} - muzzle;
+        const Matrix4 streak =
+            camera * Matrix4::TRS(muzzle + path * 0.5f, Quaternion::LookRotation(path.normalized()),
+                                  {0.012f, 0.012f, path.magnitude()});
+        renderer_.DrawMesh(box_, streak, {Color{1.0f, 0.95f, 0.6f, 1.0f}, {}, 1.0f});
     }
 }
 

@@ -244,6 +244,49 @@ TEST(BattleScenePassTest, AGrenadeFliesThenBlowsUpAsAFireballThatFades) {
     EXPECT_EQ(look(thrown->transform().position()).first, 0.0f);
 }
 
+TEST(BattleScenePassTest, AShotShowsAMuzzleFlashAndATracerThenTheyGo) {
+    BattleFixture battle;
+    auto* rifle = GameObject::Create("Rifle", &battle.player->weapons->gameObject())
+                      ->AddComponent<platform::fpskit::Weapon>();
+    rifle->weaponNumber = 8;
+    rifle->fireRate = 0.5f;
+    battle.player->weapons->weaponOrder.resize(9, nullptr);
+    battle.player->weapons->weaponOrder[8] = rifle;
+    battle.player->weapons->SetHave(8, true);
+    battle.player->weapons->SelectWeapon(8);
+    FrameLoop::RunFor(0.6);
+    RecordingSceneRenderer renderer;
+    BattleScenePass pass(renderer);
+    // Glowing draws: near the eye (the flash) and long ones (tracers).
+    const auto glowing = [&] {
+        int flashes = 0;
+        int tracers = 0;
+        const Vector3 eye = battle.player->EyePosition();
+        for (const SceneDraw& d : renderer.lastDraws()) {
+            if (d.material.emissive < 0.5f) {
+                continue;
+            }
+            const float length = Vector3::Distance(d.model.TransformPoint({0, 0, 0.5f}),
+                                                   d.model.TransformPoint({0, 0, -0.5f}));
+            tracers += length > 10.0f ? 1 : 0;
+            flashes +=
+                length < 1.0f && Vector3::Distance(d.model.TransformPoint({0, 0, 0}), eye) < 1.5f;
+        }
+        return std::pair{flashes, tracers};
+    };
+    ASSERT_TRUE(pass.Draw(640, 360));
+    EXPECT_EQ(glowing(), std::pair(0, 0));
+    battle.player->input.fireHold = true;
+    FrameLoop::Step(1);
+    ASSERT_TRUE(pass.Draw(640, 360));
+    EXPECT_EQ(rifle->ammo, 29);
+    EXPECT_EQ(glowing(), std::pair(1, 1));
+    battle.player->input.fireHold = false;
+    FrameLoop::RunFor(0.2);
+    ASSERT_TRUE(pass.Draw(640, 360));
+    EXPECT_EQ(glowing(), std::pair(0, 0));
+}
+
 TEST(SceneRendererTest, MalformedMeshesAreRefusedWithTheirName) {
     RecordingSceneRenderer renderer;
     MeshBuilder builder;
