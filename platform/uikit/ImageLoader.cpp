@@ -38,11 +38,21 @@ void ImageLoader::SetUrl(std::string_view url) {
         return;
     }
     ClearContent();
-    url_ = std::string(url);
+    url_.assign(url);
     loadFailed_ = false;
     if (!url_.empty()) {
         LoadContent();
     }
+}
+
+void ImageLoader::ShowPicture(std::string_view url, std::shared_ptr<const Texture> texture) {
+    if (isDisposed() || (url == url_ && texture == texture_)) {
+        return;
+    }
+    ClearContent();
+    url_.assign(url);
+    texture_ = std::move(texture);
+    loadFailed_ = false;
 }
 
 void ImageLoader::SetTexture(std::shared_ptr<const Texture> texture) {

@@ -40,6 +40,9 @@ public:
 
     // Shows `texture` directly (a picture held by the game); the url is left unchanged.
     void SetTexture(std::shared_ptr<const Texture> texture);
+    // Shows `texture` as the picture `url` names, which the caller has loaded before: url()
+    // becomes `url` and nothing loads.
+    void ShowPicture(std::string_view url, std::shared_ptr<const Texture> texture);
     const std::shared_ptr<const Texture>& texture() const { return texture_; }
     // The content made from a "ui://" component item, or null.
     Component* component() const { return component_.get(); }

@@ -287,14 +287,33 @@ void List::UpdateWindow(bool renderAll) {
     const int first = std::min(firstLine * perLine, std::max(numItems_ - 1, 0));
     const int linesInView = static_cast<int>(std::ceil(ViewLength() / line)) + 1;
     const int count = std::clamp(numItems_ - first, 0, linesInView * perLine);
-    const bool moved = first != firstItem_;
+    const int shift = first - firstItem_;
     firstItem_ = first;
 
     laying_ = true;
+    // A child keeps the item it shows while that item stays in view: the children that left
+    // on one side move to the other and only they show other items, [staleBegin, staleEnd).
+    int had = numChildren();
+    int staleBegin = had;
+    int staleEnd = had;
+    if (shift >= had || -shift >= had) {
+        staleBegin = 0;
+    } else if (shift > 0) {
+        for (int i = 0; i < shift; ++i) {
+            SetChildIndex(GetChildAt(0), had - 1);
+        }
+        staleBegin = had - shift;
+    } else if (shift < 0) {
+        for (int i = 0; i < -shift; ++i) {
+            SetChildIndex(GetChildAt(had - 1), 0);
+        }
+        staleBegin = 0;
+        staleEnd = -shift;
+    }
     while (numChildren() > count) {
         RemoveChildToPoolAt(numChildren() - 1);
     }
-    const int had = numChildren();
+    had = numChildren();
     while (numChildren() < count) {
         AddItemFromPool();
     }
@@ -312,7 +331,8 @@ void List::UpdateWindow(bool renderAll) {
             child->SetXY(static_cast<float>(lineIndex) * line,
                          static_cast<float>(column) * (itemSize_.height + lineGap_));
         }
-        if ((renderAll || moved || i >= had) && itemRenderer_) {
+        const bool stale = i >= staleBegin && i < staleEnd;
+        if ((renderAll || stale || i >= had) && itemRenderer_) {
             itemRenderer_(item, *child);
         }
     }

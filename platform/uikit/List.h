@@ -20,8 +20,9 @@ namespace platform::uikit {
 //
 // Filling: either add and remove items (AddItemFromPool, RemoveChildrenToPool), or set an item
 // renderer and numItems: a plain list then holds exactly numItems children and renders each;
-// a virtual list holds only the items in view (plus one line) and renders them again as it
-// scrolls, so its children are a window onto the item indices (ChildIndexToItemIndex).
+// a virtual list holds only the items in view (plus one line) and renders an item as it scrolls
+// into view (a child keeps its item while that item stays in view), so its children are a
+// window onto the item indices (ChildIndexToItemIndex).
 // Clicking an item raises onClickItem with the item in the context.
 class List : public Component {
 public:

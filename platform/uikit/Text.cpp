@@ -10,7 +10,7 @@ void Text::SetText(std::string_view text) {
     if (text_ == text) {
         return;
     }
-    text_ = std::string(text);
+    text_.assign(text);
     HandleTextChanged();
 }
 

@@ -17,6 +17,7 @@
 #include "ui/generated/Ranking/UI_Ranking_List1.h"
 #include "ui/generated/Ranking/UI_Ranking_Middle.h"
 
+#include "platform/assets/AssetStore.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/InProcessTransport.h"
 #include "platform/engine/SystemInfo.h"
@@ -198,6 +199,46 @@ TEST_F(CrowdedRankTest, APlayerOutsideTheTopHundredStillSeesTheOwnRow) {
     EXPECT_EQ(own.substr(0, own.rfind('|')),
               "3|102|" + BackendManager::instance->_selfKillRankInfo->displayName +
                   "|10|Assets/UI/CountryFlag/US.png");
+}
+
+// A board of players from several countries with several heads, longer than the view.
+class VariedRankTest : public OnlineRankTest {
+protected:
+    void AddPlayers() override {
+        const std::vector<std::string> codes{"GB", "FR", "DE", "JP"};
+        for (int i = 0; i < 40; ++i) {
+            Rival("varied-" + std::to_string(i), codes[static_cast<std::size_t>(i) % codes.size()],
+                  "Varied " + std::to_string(i), std::to_string(50001 + i % 5), 200 - i, 0);
+        }
+        Own(10, 0);
+    }
+};
+
+TEST_F(VariedRankTest, ARowThatScrollsBackInShowsItsPicturesAtOnceAndLoadsNothing) {
+    RankMediator& m = OpenRanks();
+    Settle();
+    ASSERT_EQ(Page(m), RankMediator::kList);
+    platform::uikit::List& list = *m.middle().m_Ranking_List;
+    const std::vector<std::string> top = Rows(m);
+    ASSERT_GE(top.size(), 2u);
+
+    list.SetScrollPosition(list.contentLength());
+    FrameLoop::Step(5);
+    ASSERT_NE(Rows(m), top);
+    list.SetScrollPosition(0.0f);
+
+    // The same frame: the rows show what they showed before, with their pictures, and no load
+    // runs.
+    EXPECT_EQ(Rows(m), top);
+    EXPECT_EQ(platform::assets::AssetStore::RunningOperationCount(), 0);
+    for (int i = 0; i < list.numChildren(); ++i) {
+        auto& row = *dynamic_cast<Component*>(list.GetChildAt(i));
+        for (const char* part : {"CountryFlag", "Head"}) {
+            auto* picture = row.GetChildAs<platform::uikit::ImageLoader>(part);
+            EXPECT_NE(picture->texture(), nullptr) << "row " << i << " " << part;
+            EXPECT_FALSE(picture->loading()) << "row " << i << " " << part;
+        }
+    }
 }
 
 }  // namespace

@@ -122,6 +122,35 @@ TEST_F(UIList, VirtualListHoldsOnlyTheItemsInViewAndRendersAsItScrolls) {
     EXPECT_EQ(list->GetFirstChildInView(), -1);
 }
 
+TEST_F(UIList, AVirtualListKeepsTheRowsThatStayInViewAndRendersOnlyTheOnesScrollingIn) {
+    list->SetVirtual();
+    list->SetItemRenderer(List::ItemRenderer::Bind<&UIList::Render>(this));
+    list->SetNumItems(100);
+    const std::vector<Element*> before = {list->GetChildAt(0), list->GetChildAt(1),
+                                          list->GetChildAt(2), list->GetChildAt(3)};
+
+    // One line down: rows 1..3 keep their elements, the one that left shows row 4.
+    rendered.clear();
+    list->SetScrollPosition(50.0f);
+    EXPECT_EQ(ChildData(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(rendered, (std::vector<int>{4}));
+    EXPECT_EQ(list->GetChildAt(0), before[1]);
+    EXPECT_EQ(list->GetChildAt(3), before[0]);
+
+    // Back up: the bottom element comes to the top for row 0.
+    rendered.clear();
+    list->SetScrollPosition(0.0f);
+    EXPECT_EQ(ChildData(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(rendered, (std::vector<int>{0}));
+    EXPECT_EQ(list->GetChildAt(1), before[1]);
+
+    // A jump further than the window renders every row in view.
+    rendered.clear();
+    list->SetScrollPosition(2000.0f);
+    EXPECT_EQ(ChildData(), (std::vector<int>{40, 41, 42, 43}));
+    EXPECT_EQ(rendered, (std::vector<int>{40, 41, 42, 43}));
+}
+
 TEST_F(UIList, PagesInARowScrollToThePageOfAnIndex) {
     list->SetLayout(ListLayout::SingleRow);
     list->SetSize(200, 50);

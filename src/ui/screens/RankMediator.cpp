@@ -1,5 +1,6 @@
 #include "ui/screens/RankMediator.h"
 
+#include <charconv>
 #include <stdexcept>
 
 #include "app/Global.h"
@@ -45,10 +46,17 @@ Common::UI_Btn_Tap* TabsOf(Ranking::UI_Ranking& view) {
     return dynamic_cast<Common::UI_Btn_Tap*>(view.m_Btn_Tap);
 }
 
-void SetText(platform::uikit::Component& row, const char* part, const std::string& text) {
+void SetText(platform::uikit::Component& row, const char* part, std::string_view text) {
     if (platform::uikit::Element* element = row.GetChild(part)) {
         element->SetText(text);
     }
+}
+
+// A number as text without a heap string.
+void SetNumber(platform::uikit::Component& row, const char* part, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    SetText(row, part, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 // Medal pages 0..2 for places 1..3; page 3 for every other place.
@@ -191,9 +199,9 @@ void RankMediator::RenderRow(int index, platform::uikit::Element& element) {
     }
     const BackendPlayerInfo& info = leaderBoardInfoList[static_cast<std::size_t>(index)];
     ShowMedal(*row, info._rank);
-    SetText(*row, "Ranking_Text", std::to_string(info._rank));
+    SetNumber(*row, "Ranking_Text", info._rank);
     SetText(*row, "Name_Text", info.displayName);
-    SetText(*row, "Number_Text", std::to_string(info._maxRankItemCount));
+    SetNumber(*row, "Number_Text", info._maxRankItemCount);
     ShowFlag(*row, info.countryCode);
     ShowHead(*row, info.displayHeadIndex);
 }
@@ -231,7 +239,10 @@ void RankMediator::ShowFlag(platform::uikit::Component& row, const std::string& 
     }
     flag->SetVisible(true);
     flag->SetAddressMode(true);
-    flag->SetUrl(Global::CountryCodePath + countryCode + ".png");
+    address_.assign(Global::CountryCodePath);
+    address_ += countryCode;
+    address_ += ".png";
+    ShowPicture(*flag, address_);
 }
 
 void RankMediator::ShowHead(platform::uikit::Component& row, int headIndex) {
@@ -239,14 +250,32 @@ void RankMediator::ShowHead(platform::uikit::Component& row, int headIndex) {
     if (head == nullptr) {
         return;
     }
-    std::string url;
+    head->SetAddressMode(true);
     if (headIndex > kLowestHeadIndex) {
         if (const auto icon = DictManager::Get<config::headicon::HeadIconInfo>(headIndex)) {
-            url = Global::IconPath + icon->headIcon;
+            address_.assign(Global::IconPath);
+            address_ += icon->headIcon;
+            ShowPicture(*head, address_);
+            return;
         }
     }
-    head->SetAddressMode(true);
-    head->SetUrl(url);
+    head->SetUrl({});
+}
+
+void RankMediator::ShowPicture(platform::uikit::ImageLoader& loader, std::string_view address) {
+    if (loader.url() == address) {
+        return;
+    }
+    // What the loader showed until now is kept for the rows that show it later.
+    if (loader.texture() != nullptr && !loader.loading() && !loader.url().empty() &&
+        pictures_.find(loader.url()) == pictures_.end()) {
+        pictures_.emplace(loader.url(), loader.texture());
+    }
+    if (const auto known = pictures_.find(address); known != pictures_.end()) {
+        loader.ShowPicture(address, known->second);
+        return;
+    }
+    loader.SetUrl(address);
 }
 
 // [SECTION] Back

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "online/BackendPlayerInfo.h"
@@ -17,6 +20,8 @@ class UI_Ranking_Middle;
 namespace platform::uikit {
 class Component;
 class Element;
+class ImageLoader;
+class Texture;
 }  // namespace platform::uikit
 
 // The rankings: the kill and the headshot board as two tabs of up to 100 rows, with the
@@ -60,9 +65,16 @@ private:
     void ShowBoard(LeaderBoardType type);
     void ShowSelfRow(LeaderBoardType type);
     void RenderRow(int index, platform::uikit::Element& row);
-    static void ShowFlag(platform::uikit::Component& row, const std::string& countryCode);
-    static void ShowHead(platform::uikit::Component& row, int headIndex);
+    void ShowFlag(platform::uikit::Component& row, const std::string& countryCode);
+    void ShowHead(platform::uikit::Component& row, int headIndex);
+    // Shows the picture at `address` on `loader`: from the pictures rows have shown before when
+    // it is one of them, else by loading it.
+    void ShowPicture(platform::uikit::ImageLoader& loader, std::string_view address);
 
     Ranking::UI_Ranking* _view = nullptr;
+    // The pictures rows have shown, by address, so that a row scrolling back in loads nothing.
+    std::map<std::string, std::shared_ptr<const platform::uikit::Texture>, std::less<>> pictures_;
+    // Reused to build a picture's address.
+    std::string address_;
     BackKey backKey_;
 };
