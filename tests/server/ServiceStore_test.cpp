@@ -1,6 +1,6 @@
 // The service over each store engine: the same requests give the same answers on SQLite, on
-// PostgreSQL, and on PostgreSQL with the boards in Redis. The servers come from
-// WAVESHOT_TEST_POSTGRES and WAVESHOT_TEST_REDIS (printed by scripts/service-stores up);
+// PostgreSQL, and on PostgreSQL with boards, sessions and allowances in Redis. The servers come
+// from WAVESHOT_TEST_POSTGRES and WAVESHOT_TEST_REDIS (printed by scripts/service-stores up);
 // without them those cases are skipped in a plain developer run, and .ci/run always sets them.
 
 #include "server/store/ServiceStore.h"
