@@ -2,8 +2,13 @@
 
 #include <cmath>
 
+#include "battle/ChangeControlMotion.h"
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/fpskit/FPSPlayer.h"
+#include "platform/fpskit/Weapon.h"
+#include "platform/fpskit/WeaponList.h"
 #include "platform/touch/TouchButton.h"
 #include "platform/touch/TouchInput.h"
 #include "platform/touch/TouchPad.h"
@@ -49,6 +54,57 @@ std::optional<DesktopBattleControls::Control> DesktopBattleControls::ForKey(SDL_
     }
 }
 
+std::optional<DesktopBattleControls::Action> DesktopBattleControls::ActionForKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_g:
+            return Action::Grenade;
+        case SDLK_h:
+            return Action::MedicalKit;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<int> DesktopBattleControls::WeaponForKey(SDL_Keycode key) {
+    if (key >= SDLK_1 && key <= SDLK_9) {
+        return static_cast<int>(key - SDLK_1) + 1;
+    }
+    return std::nullopt;
+}
+
+void DesktopBattleControls::Do(Action action) {
+    (action == Action::Grenade ? grenade_ : medicalKit_) = true;
+}
+
+void DesktopBattleControls::ChooseWeapon(int place) {
+    weaponPlace_ = place;
+}
+
+void DesktopBattleControls::DoActions() {
+    if (ChangeControlMotion* hud = ChangeControlMotion::Instance) {
+        if (grenade_) {
+            hud->selectGrende();
+        }
+        if (medicalKit_) {
+            hud->AddHealth();
+        }
+    }
+    grenade_ = medicalKit_ = false;
+    const platform::fpskit::FPSPlayer* player = platform::fpskit::FPSPlayer::instance;
+    if (weaponPlace_ > 0 && player != nullptr && player->weapons != nullptr) {
+        platform::fpskit::WeaponList& weapons = *player->weapons;
+        int place = 0;
+        for (const platform::fpskit::Weapon* weapon : weapons.weaponOrder) {
+            if (weapon != nullptr && weapons.HasWeapon(weapon->weaponNumber) &&
+                ++place == weaponPlace_) {
+                weapons.SelectWeapon(weapon->weaponNumber);
+                break;
+            }
+        }
+    }
+    weaponPlace_ = 0;
+}
+
 void DesktopBattleControls::Set(Control control, bool held) {
     held_[static_cast<std::size_t>(control)] = held;
 }
@@ -59,6 +115,7 @@ void DesktopBattleControls::AddLook(float dx, float dy) {
 }
 
 void DesktopBattleControls::Apply() {
+    DoActions();
     for (int i = 0; i < kControlCount; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         if (held_[slot] == applied_[slot]) {
@@ -116,6 +173,8 @@ void DesktopBattleControls::Apply() {
 
 void DesktopBattleControls::ReleaseAll() {
     held_.fill(false);
+    grenade_ = medicalKit_ = false;
+    weaponPlace_ = 0;
     Apply();
     if (lookDown_) {
         Input::EndTouch(kLookFinger);

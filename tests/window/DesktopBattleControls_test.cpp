@@ -1,13 +1,19 @@
 #include "DesktopBattleControls.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "battle/ChangeControlMotion.h"
 #include "battle/InputControl.h"
+#include "save/ArchiveData.h"
 
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
 #include "platform/fpskit/FPSPlayer.h"
 #include "platform/fpskit/FpsWorld.h"
+#include "platform/fpskit/Weapon.h"
+#include "platform/fpskit/WeaponList.h"
 #include "platform/touch/TouchButton.h"
 #include "platform/touch/TouchPad.h"
 
@@ -92,6 +98,49 @@ TEST(DesktopBattleControlsTest, KeysAndMouseFillThePlayersInputRecordThroughTheT
     EXPECT_EQ(record.moveY, 0.0f);
 }
 
+TEST(DesktopBattleControlsTest, NumberKeysChooseAmongTheCarriedWeapons) {
+    ControlsFixture battle;
+    platform::fpskit::WeaponList& list = *battle.player->weapons;
+    for (const int number : {1, 7, 8}) {
+        auto* weapon = GameObject::Create("Weapon " + std::to_string(number), &list.gameObject())
+                           ->AddComponent<platform::fpskit::Weapon>();
+        weapon->weaponNumber = number;
+        list.weaponOrder.resize(9, nullptr);
+        list.weaponOrder[static_cast<std::size_t>(number)] = weapon;
+    }
+    list.SetHave(1, true);
+    list.SetHave(8, true);  // 7 is not carried
+    DesktopBattleControls controls;
+    const struct {
+        int key;
+        int selected;
+    } cases[] = {{2, 8}, {1, 1}, {3, 1}};  // the third place is empty: nothing changes
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        controls.ChooseWeapon(c.key);
+        controls.Apply();
+        FrameLoop::RunFor(0.8);  // the selection step lowers one weapon and raises the next
+        EXPECT_EQ(list.currentWeapon, c.selected);
+    }
+}
+
+TEST(DesktopBattleControlsTest, TheMedicalKitKeyDoesWhatTheHudButtonDoes) {
+    ControlsFixture battle;
+    auto* hud = GameObject::Create("HUD")->AddComponent<ChangeControlMotion>();
+    hud->player = battle.player;
+    hud->input = battle.input;
+    FrameLoop::Step(1);  // the HUD starts
+    ArchiveData::GetInstance().SetHealthNum(2);
+    battle.player->hitPoints = 40.0f;
+    DesktopBattleControls controls;
+    controls.Do(DesktopBattleControls::Action::MedicalKit);
+    controls.Apply();
+    EXPECT_EQ(battle.player->hitPoints, 40.0f + static_cast<float>(hud->healthToAdd));
+    EXPECT_EQ(ArchiveData::GetInstance().GetHealthNum(), 1);
+    controls.Apply();  // done once
+    EXPECT_EQ(ArchiveData::GetInstance().GetHealthNum(), 1);
+}
+
 TEST(DesktopBattleControlsTest, KeysMapToTheirControls) {
     const struct {
         SDL_Keycode key;
@@ -104,6 +153,11 @@ TEST(DesktopBattleControlsTest, KeysMapToTheirControls) {
     for (const auto& c : cases) {
         EXPECT_EQ(DesktopBattleControls::ForKey(c.key), c.control) << c.key;
     }
+    EXPECT_EQ(DesktopBattleControls::ActionForKey(SDLK_g), DesktopBattleControls::Action::Grenade);
+    EXPECT_EQ(DesktopBattleControls::ActionForKey(SDLK_h),
+              DesktopBattleControls::Action::MedicalKit);
+    EXPECT_EQ(DesktopBattleControls::WeaponForKey(SDLK_3), 3);
+    EXPECT_EQ(DesktopBattleControls::WeaponForKey(SDLK_0), std::nullopt);
 }
 
 }  // namespace
