@@ -5,41 +5,36 @@
 //   allocs_per_call: operator new calls per open+close of a cached screen (goal 0);
 //   allocs_per_frame: operator new calls per frame with the hall shown (goal 0).
 
-#include <string>
-#include <vector>
-
 #include <benchmark/benchmark.h>
 
+#include "app/GameBoot.h"
 #include "bench/support/AllocationCounter.h"
 #include "ui/framework/FGUIManager.h"
 #include "ui/framework/GUIManager.h"
 #include "ui/framework/UINames.h"
 
-#include "platform/assets/AssetStore.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Process.h"
 #include "platform/uikit/Component.h"
-#include "platform/uikit/Package.h"
-#include "platform/uikit/Root.h"
 #include "platform/uikit/Transition.h"
 
 namespace {
 
 using platform::engine::FrameLoop;
 
-// A lobby with the common package loaded and the hall open, as after start-up.
-void BootLobby() {
+// The game launched on the compiled content up to the hall, as a player sees it.
+bool BootLobby() {
     platform::engine::Process::Reset();
-    platform::assets::AssetStore::SetRoot(WAVESHOT_ASSET_DIR);
-    UINames::BindAll();
-    auto common = platform::assets::AssetStore::LoadAssetsAsync(
-        {"Assets/FGUI/Res/Common_fui.bytes", "Assets/FGUI/Res/Common_atlas0.png"});
-    FrameLoop::RunUntil([&] { return common.IsDone(); }, 100);
-    platform::uikit::Package::AddPackage("Assets/FGUI/Res/Common", common.Results());
-    const std::vector<std::string> layers{"0", "1", "2", "3", "4", "5", "6", "7", "8"};
-    GUIManager::InitLayer(platform::uikit::Root::inst(), layers);
-    GUIManager::Call(UINames::HALL_UI, true);
-    FrameLoop::Step(10);
+    GameBoot::Options options;
+    options.assetRoot = WAVESHOT_ASSET_DIR;
+    if (!GameBoot::Launch(options).hallOpened) {
+        return false;
+    }
+    if (GUIManager::isOpen(UINames::SEVENDAY_UI)) {
+        GUIManager::Call(UINames::SEVENDAY_UI, false);
+    }
+    FrameLoop::Step(120);  // opening animations done
+    return GUIManager::isOpen(UINames::HALL_UI);
 }
 
 platform::uikit::Component* HallView() {
@@ -56,7 +51,10 @@ void BM_EmptyFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame);
 
 void BM_OpenCloseCachedScreen(benchmark::State& state) {
-    BootLobby();
+    if (!BootLobby()) {
+        state.SkipWithError("the hall did not open (is the content compiled?)");
+        return;
+    }
     std::uint64_t allocations = 0;
     std::int64_t calls = 0;
     for (auto _ : state) {
@@ -76,7 +74,10 @@ void BM_OpenCloseCachedScreen(benchmark::State& state) {
 BENCHMARK(BM_OpenCloseCachedScreen)->Unit(benchmark::kMillisecond);
 
 void BM_FrameWithHallAndTransition(benchmark::State& state) {
-    BootLobby();
+    if (!BootLobby()) {
+        state.SkipWithError("the hall did not open (is the content compiled?)");
+        return;
+    }
     platform::uikit::Component* hall = HallView();
     platform::uikit::Transition* transition =
         hall->numTransitions() > 0 ? hall->GetTransitionAt(0) : nullptr;

@@ -10,6 +10,7 @@
 #include "ui/framework/DataBase.h"
 #include "ui/framework/GUIMediator.h"
 #include "ui/framework/SubLogicView.h"
+#include "ui/framework/TransitionList.h"
 
 namespace platform::uikit {
 class Transition;
@@ -19,7 +20,7 @@ class Transition;
 // as is.
 class FGUIMediator : public GUIMediator {
 public:
-    using Animations = std::vector<platform::uikit::Transition*>;
+    using Animations = TransitionList;
 
     // Transitions to play when the screen shows or hides; empty for none.
     virtual Animations GetShowAnimation() { return {}; }

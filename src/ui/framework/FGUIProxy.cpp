@@ -190,9 +190,9 @@ void FGUIProxy::__OnShow() {
     if (!_view->HasRelation(root, RelationType::Size)) {
         _view->AddRelation(root, RelationType::Size);
     }
-    std::vector<platform::uikit::Transition*> animations = mediator->GetShowAnimation();
+    const FGUIMediator::Animations animations = mediator->GetShowAnimation();
     if (!animations.empty()) {
-        PlayAnimation(std::move(animations), true);
+        PlayAnimation(animations, true);
     } else if (!currentAnimations.empty() && !isShowAnimation) {
         // A reopen while hide animations still play: they must not take the screen away.
         PlayAnimation({}, true);
@@ -211,9 +211,9 @@ void FGUIProxy::Hide() {
     if (!_inited) {
         return;
     }
-    std::vector<platform::uikit::Transition*> animations = mediator->GetHideAnimations();
+    const FGUIMediator::Animations animations = mediator->GetHideAnimations();
     if (!animations.empty()) {
-        PlayAnimation(std::move(animations), false);
+        PlayAnimation(animations, false);
         return;
     }
     OnHide();
@@ -229,16 +229,15 @@ void FGUIProxy::OnHide() {
     }
 }
 
-void FGUIProxy::PlayAnimation(std::vector<platform::uikit::Transition*> animations,
-                              bool isShowAnimation) {
+void FGUIProxy::PlayAnimation(const FGUIMediator::Animations& animations, bool isShowAnimation) {
     this->isShowAnimation = isShowAnimation;
     for (platform::uikit::Transition* running : currentAnimations) {
         running->Stop();
     }
     animationIndex = 0;
-    currentAnimations = std::move(animations);
+    currentAnimations = animations;
     // Copied: a transition that completes at once may start another play request.
-    const std::vector<platform::uikit::Transition*> playing = currentAnimations;
+    const FGUIMediator::Animations playing = currentAnimations;
     for (platform::uikit::Transition* transition : playing) {
         transition->Play(
             platform::uikit::Transition::Callback::Bind<&FGUIProxy::AnimationPlayed>(this));

@@ -37,7 +37,7 @@ public:
     std::shared_ptr<platform::uikit::Graph> __modalView;
     int __dataBaseIndex = 0;
     int __dataBaseTotal = 0;
-    std::vector<platform::uikit::Transition*> currentAnimations;
+    FGUIMediator::Animations currentAnimations;
     bool isShowAnimation = false;
     int animationIndex = 0;
 
@@ -53,7 +53,7 @@ private:
                          const std::any& oldValue);
     void __OnShow();
     void OnHide();
-    void PlayAnimation(std::vector<platform::uikit::Transition*> animations, bool isShowAnimation);
+    void PlayAnimation(const FGUIMediator::Animations& animations, bool isShowAnimation);
     void AnimationPlayed();
 
     const FGUIKey* fguiInfo_ = nullptr;

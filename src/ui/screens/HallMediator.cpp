@@ -133,7 +133,9 @@ void HallMediator::ShowPlayer() {
     if (icon != nullptr) {
         platform::uikit::ImageLoader& portrait = *topView().m_Btn_Headportrait->m_Headportrait;
         portrait.SetAddressMode(true);
-        portrait.SetUrl(Global::IconPath + icon->headIcon);
+        address_.assign(Global::IconPath);
+        address_ += icon->headIcon;
+        portrait.SetUrl(address_);
     }
     topView().m_Name->SetText(archive.GetSelfName());
     Hall::UI_Halltopicon& icons = *topView().m_Halltopicon;

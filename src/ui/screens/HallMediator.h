@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "ui/framework/FGUIMediator.h"
 #include "ui/screens/BackKey.h"
 
@@ -57,4 +59,6 @@ private:
     void GoTo(const UIKey& screen, std::shared_ptr<ProxyData> data = nullptr);
 
     BackKey backKey_;
+    // Reused to build the portrait's address on every show.
+    std::string address_;
 };
