@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "battle/BattleRun.h"
+#include "ui/framework/GUIManager.h"
 
 namespace window {
 
@@ -13,6 +14,8 @@ bool BattleStart::Enter(const Options& options, std::ostream& err) {
     if (!options.bot.empty()) {
         setup.bot = options.bot;
     }
+    // The lobby's screens go, as when a level is chosen in the hall: the battle shows alone.
+    GUIManager::CloseAll({});
     if (!BattleRun::Enter(setup)) {
         err << "waveshot-play: the battle of " << options.map << " level " << options.level
             << " did not start\n";

@@ -2,7 +2,10 @@
 
 #include "GameWindow.h"
 
+#include "platform/fpskit/FPSPlayer.h"
 #include "platform/render/gles/GlesRenderer.h"
+#include "platform/render/gles/GlesSceneRenderer.h"
+#include "platform/render/scene/BattleScenePass.h"
 #include "platform/render/ttf/FontSet.h"
 #include "platform/render/ui/UIDrawPass.h"
 #include "platform/uikit/Root.h"
@@ -13,9 +16,13 @@ FrameDrawer::FrameDrawer(GameWindow& window)
     : window_(window),
       fonts_(platform::render::ttf::FontSet::FromSystem()),
       renderer_(std::make_unique<platform::render::gles::GlesRenderer>(fonts_.get())),
-      pass_(std::make_unique<platform::render::ui::UIDrawPass>(*renderer_)) {}
+      pass_(std::make_unique<platform::render::ui::UIDrawPass>(*renderer_)),
+      scene_(std::make_unique<platform::render::gles::GlesSceneRenderer>()),
+      battle_(std::make_unique<platform::render::scene::BattleScenePass>(*scene_)) {}
 
-FrameDrawer::~FrameDrawer() = default;
+FrameDrawer::~FrameDrawer() {
+    battle_.reset();  // its meshes go while the scene renderer is there
+}
 
 platform::render::Renderer& FrameDrawer::renderer() {
     return *renderer_;
@@ -28,8 +35,11 @@ void FrameDrawer::ForgetTextures() {
 void FrameDrawer::Draw() {
     using platform::render::Rect;
     using platform::uikit::Root;
-    renderer_->BeginFrame(window_.drawableWidth(), window_.drawableHeight(),
-                          platform::engine::Color::black());
+    // In a battle the UI frame starts transparent: the scene shows wherever the UI leaves it.
+    const bool battle = platform::fpskit::FPSPlayer::instance != nullptr;
+    renderer_->BeginFrame(
+        window_.drawableWidth(), window_.drawableHeight(),
+        battle ? platform::engine::Color::clear() : platform::engine::Color::black());
     const Letterbox::Viewport& stage = window_.letterbox().viewport();
     const Rect viewport{static_cast<float>(stage.x), static_cast<float>(stage.y),
                         static_cast<float>(stage.width), static_cast<float>(stage.height)};
@@ -41,6 +51,9 @@ void FrameDrawer::Draw() {
         ads_.Draw(*renderer_, root.width(), root.height());
     }
     renderer_->EndFrame();
+    if (battle) {
+        battle_->Draw(window_.drawableWidth(), window_.drawableHeight());
+    }
 }
 
 platform::render::PixelImage FrameDrawer::ReadPixels() const {

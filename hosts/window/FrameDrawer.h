@@ -10,6 +10,10 @@ namespace platform::render {
 class Renderer;
 namespace gles {
 class GlesRenderer;
+class GlesSceneRenderer;
+}  // namespace gles
+namespace scene {
+class BattleScenePass;
 }
 namespace ttf {
 class FontSet;
@@ -24,7 +28,8 @@ namespace window {
 class GameWindow;
 
 // Draws one frame of the game into the window through the renderer: the UI stage letterboxed
-// into the drawable (black bars), then what the simulated advertising services show over it.
+// into the drawable (black bars), then what the simulated advertising services show over it;
+// in a battle, the battle's 3D scene under all of it (filling the bars too).
 // The window's OpenGL ES context must be current and outlive it.
 class FrameDrawer {
 public:
@@ -46,6 +51,8 @@ private:
     std::unique_ptr<platform::render::ttf::FontSet> fonts_;
     std::unique_ptr<platform::render::gles::GlesRenderer> renderer_;
     std::unique_ptr<platform::render::ui::UIDrawPass> pass_;
+    std::unique_ptr<platform::render::gles::GlesSceneRenderer> scene_;
+    std::unique_ptr<platform::render::scene::BattleScenePass> battle_;
     AdOverlay ads_;
 };
 

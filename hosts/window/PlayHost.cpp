@@ -7,12 +7,14 @@
 #include <SDL.h>
 
 #include "AudioOutput.h"
+#include "BattleStart.h"
 #include "DriveInput.h"
 #include "FrameDrawer.h"
 #include "FramePacer.h"
 #include "GameWindow.h"
 #include "WindowClosed.h"
 #include "WindowError.h"
+#include "battle/GameController.h"
 #include "hosts/headless/DriveSession.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "hosts/headless/ScenarioError.h"
@@ -22,6 +24,7 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Time.h"
 #include "platform/render/PixelImage.h"
 
 namespace window {
@@ -112,8 +115,12 @@ int PlayHost::Run(std::istream& in) {
         status = headless::HeadlessHost::Run(game, out_, err_);
     } else {
         live_ = true;
-        status =
-            headless::HeadlessHost::WithHall(options_.game, err_, [this] { return Interactive(); });
+        status = headless::HeadlessHost::WithHall(options_.game, err_, [this] {
+            if (options_.battle && !BattleStart::Enter(*options_.battle, err_)) {
+                return 1;
+            }
+            return Interactive();
+        });
         if (closed_) {
             status = 0;  // closed during start-up: the player's choice, not a failure
         }
@@ -165,6 +172,7 @@ void PlayHost::AfterFrame() {
     }
     router_.Update(lastFrameSeconds_);
     if (live_) {
+        FollowBattle();
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(window_->sdl(), &width, &height);
@@ -293,7 +301,75 @@ int PlayHost::FingerFor(long long touchId, long long fingerId, bool allocate) {
     return -1;  // more fingers than a phone reports
 }
 
+// The pointer is captured for mouse look while a battle is fought and running (not paused by
+// its settings or chooser, not over), and free for every panel.
+void PlayHost::FollowBattle() {
+    const GameController* controller = GameController::instance;
+    const bool fighting = controller != nullptr &&
+                          controller->CurState() == GameController::GameStatu::INGAME &&
+                          platform::engine::Time::timeScale() > 0.0f;
+    if (fighting != pointerCaptured_) {
+        SDL_SetRelativeMouseMode(fighting ? SDL_TRUE : SDL_FALSE);
+        pointerCaptured_ = fighting;
+        if (!fighting) {
+            desktop_.ReleaseAll();
+        }
+    }
+    if (fighting) {
+        desktop_.Apply();
+    }
+}
+
+bool PlayHost::HandleBattleInput(const SDL_Event& event) {
+    using Control = DesktopBattleControls::Control;
+    switch (event.type) {
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) {
+                return false;
+            }
+            desktop_.AddLook(static_cast<float>(event.motion.xrel),
+                             static_cast<float>(event.motion.yrel));
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID) {
+                return false;
+            }
+            if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
+                desktop_.Set(event.button.button == SDL_BUTTON_LEFT ? Control::Fire : Control::Zoom,
+                             event.type == SDL_MOUSEBUTTONDOWN);
+            }
+            return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (const auto control = DesktopBattleControls::ForKey(event.key.keysym.sym)) {
+                if (event.key.repeat == 0) {
+                    desktop_.Set(*control, event.type == SDL_KEYDOWN);
+                }
+                return true;
+            }
+            if (const auto action = DesktopBattleControls::ActionForKey(event.key.keysym.sym)) {
+                if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+                    desktop_.Do(*action);
+                }
+                return true;
+            }
+            if (const auto place = DesktopBattleControls::WeaponForKey(event.key.keysym.sym)) {
+                if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+                    desktop_.ChooseWeapon(*place);
+                }
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
 void PlayHost::HandleInput(const SDL_Event& event) {
+    if (pointerCaptured_ && HandleBattleInput(event)) {
+        return;
+    }
     const Letterbox& box = window_->letterbox();
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "DesktopBattleControls.h"
 #include "PlayOptions.h"
 #include "PointerRouter.h"
 #include "TextEntry.h"
@@ -58,6 +59,9 @@ private:
     void Handle(const SDL_Event& event);
     void HandleWindowEvent(const SDL_Event& event);
     void HandleInput(const SDL_Event& event);
+    // True when the event was a desktop battle control.
+    bool HandleBattleInput(const SDL_Event& event);
+    void FollowBattle();
     void PauseUntilFocused();
     void DrawAndPresent();
     void Screenshot(const std::filesystem::path& file);
@@ -72,6 +76,9 @@ private:
     std::unique_ptr<FramePacer> pacer_;
     PointerRouter router_;
     TextEntry text_;
+    // Mouse and keys in a battle being fought, with the pointer captured meanwhile.
+    DesktopBattleControls desktop_;
+    bool pointerCaptured_ = false;
     // The player's input reaches the game.
     bool live_ = false;
     bool closed_ = false;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
+#include "BattleStart.h"
 #include "GameWindow.h"
 #include "hosts/headless/HostOptions.h"
 
@@ -21,6 +23,8 @@ struct PlayOptions {
     // Frames at the frame-rate cap in real time; false: each frame as soon as the last one is
     // drawn (tests and measurements).
     bool paced = true;
+    // `battle`: straight into this battle once the hall is up.
+    std::optional<BattleStart::Options> battle;
 };
 
 }  // namespace window

@@ -5,6 +5,7 @@
 
 #include "PlayHost.h"
 #include "PlayOptions.h"
+#include "hosts/headless/BattleCommand.h"
 #include "hosts/headless/ExitStatus.h"
 #include "hosts/headless/GameArguments.h"
 #include "hosts/headless/OptionChecks.h"
@@ -76,6 +77,24 @@ int main(int argc, char** argv) {
     app.add_flag(
         "--no-vsync", [&options](std::int64_t) { options.window.vsync = false; },
         "Do not wait for the display's refresh when showing a frame");
+    window::BattleStart::Options battle;
+    CLI::App* battleCommand = app.add_subcommand(
+        "battle", "Open straight into a battle, as waveshot battle plays it; with --bot, watch it");
+    battleCommand->fallthrough();
+    battleCommand->add_option("--map", battle.map, "Map 1 to 5 (or ChooseMapBtn1 ... 5)")
+        ->required()
+        ->check([](const std::string& map) -> std::string {
+            return headless::BattleCommand::MapName(map).empty()
+                       ? "not a map (1 to 5): \"" + map + "\""
+                       : std::string();
+        });
+    battleCommand->add_option("--level", battle.level, "Level 1 to 40")
+        ->required()
+        ->check(CLI::Range(1, 40));
+    battleCommand
+        ->add_option("--bot", battle.bot,
+                     "aim, casual, skilled or idle: a scripted player plays while you watch")
+        ->check(CLI::IsMember({"aim", "casual", "skilled", "idle"}));
     app.get_option("--drive")->excludes(app.get_option("--script"));
     app.get_option("--stay")->needs(app.get_option("--script"));
 
@@ -93,6 +112,14 @@ int main(int argc, char** argv) {
     options.game = args.options;
     options.script = script;
     options.paced = !unpaced;
+    if (battleCommand->parsed()) {
+        if (options.drive || !options.script.empty()) {
+            std::cerr << "waveshot-play: battle takes neither --script nor --drive\n";
+            return headless::ExitStatus::kUsage;
+        }
+        battle.map = headless::BattleCommand::MapName(battle.map);
+        options.battle = battle;
+    }
     window::PlayHost host(options, std::cout, std::cerr);
     return host.Run(std::cin);
 }
