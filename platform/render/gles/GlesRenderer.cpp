@@ -11,6 +11,7 @@
 #include <SDL_image.h>
 
 #include "platform/render/RenderError.h"
+#include "platform/render/gles/ShaderCompile.h"
 #include "platform/render/text/GlyphAtlas.h"
 #include "platform/render/text/GlyphSource.h"
 
@@ -72,19 +73,8 @@ void main() {
 }
 
 GLuint Compile(GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        glDeleteShader(shader);
-        throw RenderError(std::string("renderer: the driver refuses the ") +
-                          (type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log);
-    }
-    return shader;
+    return CompileShader(type, source, "renderer",
+                         type == GL_VERTEX_SHADER ? "vertex" : "fragment");
 }
 
 std::string TextureName(std::string_view name) {

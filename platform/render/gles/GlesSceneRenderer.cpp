@@ -8,6 +8,7 @@
 #include <GLES3/gl3.h>
 
 #include "platform/render/RenderError.h"
+#include "platform/render/gles/ShaderCompile.h"
 
 namespace platform::render::gles {
 
@@ -84,19 +85,7 @@ void main() {
 )";
 
 GLuint Compile(GLenum type, const char* source, const char* what) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        glDeleteShader(shader);
-        throw RenderError(std::string("scene renderer: the driver refuses the ") + what +
-                          " shader: " + log);
-    }
-    return shader;
+    return CompileShader(type, source, "scene renderer", what);
 }
 
 GLuint Link(const char* vertex, const char* fragment, const char* what) {
