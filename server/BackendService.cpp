@@ -108,8 +108,13 @@ BackendService::BackendService(const std::string& databasePath, ServiceOptions o
     : options_(std::move(options)),
       store_(ServiceStore::Open(databasePath, options_.statistics, options_.ranks,
                                 options_.redisPassword)),
-      playerRates_(options_.requestsPerMinute),
-      logins_(options_.loginsPerMinutePerAddress, options_.loginsPerMinutePerDevice) {
+      playerRates_(options_.processRequests
+                       ? options_.processRequests
+                       : std::make_shared<RateLimiter>(options_.requestsPerMinute)),
+      logins_(options_.processLogins
+                  ? options_.processLogins
+                  : std::make_shared<LoginThrottle>(options_.loginsPerMinutePerAddress,
+                                                    options_.loginsPerMinutePerDevice)) {
     if (!options_.nowMillis) {
         options_.nowMillis = SystemNowMillis;
     }
@@ -153,7 +158,7 @@ ServiceResult<BackendService::Caller> BackendService::Authenticate(const std::st
     }
     // Counted where every process sees it when the store shares it, else in this process.
     const auto shared = store_->AdmitRequest(player, now, options_.requestsPerMinute);
-    if (!(shared ? *shared : playerRates_.Admit(std::to_string(player), now))) {
+    if (!(shared ? *shared : playerRates_->Admit(std::to_string(player), now))) {
         return Fail(ErrorCode::TooManyRequests,
                     "more than " + std::to_string(options_.requestsPerMinute) +
                         " requests in a minute for this player; wait and retry");
@@ -182,7 +187,12 @@ ServiceResult<LoginWithCustomIdResult> BackendService::LoginWithCustomId(
                                                     " bytes of text without control characters");
     }
     const long long now = Now();
-    if (auto refused = logins_.Admit(originAddress, request.customId, now)) {
+    // Counted where every process sees it when the store shares it, else in this process.
+    const auto shared = [this](const std::string& bound, const std::string& key,
+                               long long nowMillis, int perMinute) {
+        return store_->AdmitLogin(bound, key, nowMillis, perMinute);
+    };
+    if (auto refused = logins_->Admit(originAddress, request.customId, now, shared)) {
         return *refused;
     }
     LoginWrite write;

@@ -37,7 +37,8 @@ namespace server {
 // whatever a request names. Each write is one committed transaction: a refused or failed
 // request changes nothing. The typed calls throw DatabaseError when storage fails; Handle turns
 // that into ServiceUnavailable. Not thread-safe: one caller at a time (the HTTP layer
-// serialises); several processes may share one database file.
+// gives each worker a service of its own over PostgreSQL, one for all over SQLite); several
+// processes may share one database.
 //
 //   server::BackendService service(":memory:");
 //   auto login = service.LoginWithCustomId({"device-1", true});
@@ -136,8 +137,8 @@ private:
     std::unique_ptr<ServiceStore> store_;
     // Requests per player, whatever session they come on, when the store does not count them
     // for every process.
-    RateLimiter playerRates_;
-    LoginThrottle logins_;
+    std::shared_ptr<RateLimiter> playerRates_;
+    std::shared_ptr<LoginThrottle> logins_;
 };
 
 }  // namespace server

@@ -12,6 +12,7 @@ bool RateLimiter::Admit(const std::string& key, long long nowMillis) {
         // A clock that went back starts a new window too.
         return nowMillis - window.start >= kWindowMillis || nowMillis < window.start;
     };
+    std::lock_guard lock(mutex_);
     if (windows_.size() >= pruneAt_) {
         std::erase_if(windows_, [&stale](const auto& entry) { return stale(entry.second); });
         pruneAt_ = std::max<std::size_t>(4096, windows_.size() * 2);

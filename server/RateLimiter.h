@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -8,7 +9,8 @@ namespace server {
 
 // Counts events per key in fixed one-minute windows and refuses those beyond a limit. Windows
 // of keys gone quiet are dropped once the table has doubled, so it stays bounded by the keys
-// active within a minute at an amortised constant cost.
+// active within a minute at an amortised constant cost. Thread-safe: the services of one
+// process (one per worker) count in one limiter.
 class RateLimiter {
 public:
     static constexpr long long kWindowMillis = 60'000;
@@ -19,7 +21,10 @@ public:
     // its limit in the current window. A limit of 0 or less admits everything.
     bool Admit(const std::string& key, long long nowMillis);
     int perMinute() const { return perMinute_; }
-    std::size_t size() const { return windows_.size(); }
+    std::size_t size() const {
+        std::lock_guard lock(mutex_);
+        return windows_.size();
+    }
 
 private:
     struct Window {
@@ -28,6 +33,7 @@ private:
     };
 
     int perMinute_;
+    mutable std::mutex mutex_;
     std::unordered_map<std::string, Window> windows_;
     std::size_t pruneAt_ = 4096;
 };

@@ -3,10 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace server {
+
+class LoginThrottle;
+class RateLimiter;
 
 // How a service instance runs. The defaults are the production choices; the in-process
 // deterministic mode swaps the clock and the random source.
@@ -24,6 +28,11 @@ struct ServiceOptions {
     // Logins that come over a network, per minute: from one address, and for one device.
     int loginsPerMinutePerAddress = 60;
     int loginsPerMinutePerDevice = 10;
+    // Counts kept for several services of one process (one per worker over PostgreSQL), so
+    // the limits above hold for the process; unset, each service counts on its own. A store
+    // that shares the counts between processes (Redis) counts there instead.
+    std::shared_ptr<LoginThrottle> processLogins;
+    std::shared_ptr<RateLimiter> processRequests;
 
     // With a PostgreSQL store: the Redis address ("unix:///path" or "redis://host:port")
     // where every process keeps the boards' order, the sessions and the request allowance;

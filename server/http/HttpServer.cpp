@@ -20,8 +20,21 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-std::unique_ptr<BackendService> OpenService(const ServiceConfig& config) {
-    auto service = std::make_unique<BackendService>(config.database.string(), config.service);
+// One service per worker over PostgreSQL, each on a connection of its own; one over SQLite,
+// whose file takes one writer at a time anyway. They count logins and requests as one.
+std::vector<std::unique_ptr<BackendService>> OpenServices(const ServiceConfig& config) {
+    const std::string database = config.database.string();
+    const int count =
+        ServiceStore::IsPostgresLocation(database) ? std::max(1, config.workerThreads) : 1;
+    ServiceOptions options = config.service;
+    options.processRequests = std::make_shared<RateLimiter>(options.requestsPerMinute);
+    options.processLogins = std::make_shared<LoginThrottle>(options.loginsPerMinutePerAddress,
+                                                            options.loginsPerMinutePerDevice);
+    std::vector<std::unique_ptr<BackendService>> services;
+    for (int i = 0; i < count; ++i) {
+        services.push_back(std::make_unique<BackendService>(database, options));
+    }
+    BackendService* service = services.front().get();
     for (const auto& [key, value] : config.titleData) {
         service->SeedTitleData(key, value);
     }
@@ -40,7 +53,7 @@ std::unique_ptr<BackendService> OpenService(const ServiceConfig& config) {
             service->PutContent(entry.path().filename().string(), bytes);
         }
     }
-    return service;
+    return services;
 }
 
 }  // namespace
@@ -53,7 +66,7 @@ HttpServer::HttpServer(ServiceConfig config, ServiceLog& log)
       acceptRetry_(io_),
       workers_(static_cast<std::size_t>(std::max(1, config_.workerThreads))),
       limiter_(config_.maxConnections, config_.maxConnectionsPerAddress),
-      gate_(OpenService(config_)),
+      gate_(OpenServices(config_)),
       router_(gate_, metrics_) {
     if (config_.tlsCertificate.empty() != config_.tlsKey.empty()) {
         throw std::runtime_error("TLS needs both a certificate and a key file");
@@ -106,9 +119,9 @@ unsigned short HttpServer::Listen() {
         fail("listen on");
     }
     const unsigned short port = acceptor_.local_endpoint().port();
-    log_.Write("info", "listening",
-               {{"address", config_.address}, {"scheme", tls_ ? "https" : "http"}},
-               {{"port", std::to_string(port)}});
+    log_.Write(
+        "info", "listening", {{"address", config_.address}, {"scheme", tls_ ? "https" : "http"}},
+        {{"port", std::to_string(port)}, {"store_connections", std::to_string(gate_.size())}});
     Accept();
     return port;
 }

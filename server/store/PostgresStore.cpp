@@ -88,6 +88,29 @@ INSERT INTO counters (name, value) SELECT 'reached', COALESCE(MAX(reached), 0) F
 )sql",
 }};
 
+// PostgreSQL's own additions, beside the versions both engines share: each may run again
+// (it finds its work done) and only adds.
+//
+// `reached` comes from a sequence instead of the counter row, whose lock made every
+// statistics write of every process wait for the one before to commit. Only equal values
+// need `reached` in commit order (their tie goes to who reached it first), so a writer locks
+// just its (board, value) until its commit; the sequence starts past every number the
+// counter gave. `writer` is the transaction that last changed a row: a follower reads the
+// rows of every transaction not yet finished at its last look, so one that took an earlier
+// number but committed later is not missed.
+constexpr const char* kEngineAdditions = R"sql(
+DO $$
+BEGIN
+  IF to_regclass('reached_numbers') IS NULL THEN
+    CREATE SEQUENCE reached_numbers;
+    PERFORM setval('reached_numbers', GREATEST(1, (SELECT COALESCE(MAX(reached), 0) FROM statistics),
+        (SELECT COALESCE(MAX(value), 0) FROM counters WHERE name = 'reached')));
+  END IF;
+END $$;
+ALTER TABLE statistics ADD COLUMN IF NOT EXISTS writer xid8 NOT NULL DEFAULT '0';
+CREATE INDEX IF NOT EXISTS statistics_writer ON statistics(writer);
+)sql";
+
 // How stale the Redis boards may be for a write whose process died before telling Redis.
 constexpr auto kRanksLookInterval = std::chrono::milliseconds(200);
 
@@ -181,9 +204,9 @@ PostgresStore::PostgresStore(const std::string& url, const std::vector<std::stri
         sessions_ = std::make_unique<RedisSessions>(redis, space, redisPassword);
         // Writes from now on are told to Redis by their process; older ones are in Redis
         // already or come with a rebuild.
-        seenReached_ = Run([](pqxx::connection& c) {
+        horizon_ = Run([](pqxx::connection& c) {
             pqxx::nontransaction work(c);
-            return work.exec_prepared1("reached_newest")[0].as<std::int64_t>();
+            return work.exec_prepared1("horizon")[0].as<std::string>();
         });
     }
 }
@@ -252,6 +275,7 @@ void PostgresStore::Migrate(pqxx::connection& connection) {
         work.exec(kMigrations[static_cast<std::size_t>(version)]);
     }
     work.exec_params("UPDATE service_schema SET version = $1", Database::kSchemaVersion);
+    work.exec(kEngineAdditions);
     work.commit();
 }
 
@@ -304,16 +328,20 @@ void PostgresStore::Prepare(pqxx::connection& c) {
     c.prepare("data_version_bump",
               "UPDATE players SET data_version = data_version + 1 WHERE id = $1 "
               "RETURNING data_version");
-    c.prepare("reached_take",
-              "UPDATE counters SET value = value + $1 WHERE name = 'reached' RETURNING value");
+    // The (board, value) lock is taken before the number, so equal values are numbered in
+    // the order they commit.
     c.prepare("statistic_raise",
-              "INSERT INTO statistics (name, player, value, reached) VALUES ($1, $2, $3, $4) "
+              "WITH tie AS (SELECT pg_advisory_xact_lock(hashtext($1), hashint8($3))), "
+              "number AS (SELECT nextval('reached_numbers') AS reached FROM tie) "
+              "INSERT INTO statistics (name, player, value, reached, writer) "
+              "SELECT $1, $2, $3, number.reached, pg_current_xact_id() FROM number "
               "ON CONFLICT (name, player) DO UPDATE SET value = excluded.value, "
-              "reached = excluded.reached WHERE excluded.value > statistics.value "
-              "RETURNING value");
-    c.prepare("reached_since",
-              "SELECT name, value, reached, player FROM statistics WHERE reached > $1 "
-              "ORDER BY reached");
+              "reached = excluded.reached, writer = excluded.writer "
+              "WHERE excluded.value > statistics.value RETURNING reached");
+    c.prepare("changed_since",
+              "SELECT name, value, reached, player FROM statistics WHERE writer >= $1::xid8");
+    // Every transaction from this number on was still running when the snapshot was taken.
+    c.prepare("horizon", "SELECT pg_snapshot_xmin(pg_current_snapshot())::text");
     c.prepare("reached_newest", "SELECT COALESCE(MAX(reached), 0) FROM statistics");
     c.prepare("board_all", "SELECT value, reached, player FROM statistics WHERE name = $1");
     c.prepare("cards",
@@ -453,6 +481,14 @@ std::optional<bool> PostgresStore::AdmitRequest(std::int64_t player, long long n
     return sessions_->Admit(player, nowMillis, perMinute);
 }
 
+std::optional<bool> PostgresStore::AdmitLogin(const std::string& bound, const std::string& key,
+                                              long long nowMillis, int perMinute) {
+    if (!sessions_) {
+        return std::nullopt;
+    }
+    return sessions_->AdmitLogin(bound, key, nowMillis, perMinute);
+}
+
 // [SECTION] Players
 
 std::optional<StoredPlayer> PostgresStore::PlayerById(std::int64_t id) {
@@ -557,20 +593,24 @@ std::optional<long long> PostgresStore::WritePublisherData(std::int64_t player,
 
 std::vector<std::pair<std::string, LeaderboardIndex::Key>> PostgresStore::RaiseStatistics(
     std::int64_t player, const std::vector<std::pair<std::string, std::int64_t>>& values) {
+    // By board, so writers of several boards take their tie locks in one order; a board named
+    // twice raises once, to the higher value.
+    std::map<std::string, std::int64_t> highest;
+    for (const auto& [statistic, value] : values) {
+        auto [slot, added] = highest.try_emplace(statistic, value);
+        if (!added) {
+            slot->second = std::max(slot->second, value);
+        }
+    }
     auto changes = Run([&](pqxx::connection& c) {
         std::vector<std::pair<std::string, LeaderboardIndex::Key>> written;
         pqxx::work work(c);
-        // The counter row stays locked until the commit: the next writer's values come after
-        // ours in both `reached` and commit order.
-        const auto last =
-            work.exec_prepared1("reached_take", static_cast<long long>(values.size()))[0]
-                .as<std::int64_t>();
-        std::int64_t reached = last - static_cast<std::int64_t>(values.size()) + 1;
-        for (const auto& [statistic, value] : values) {
-            if (!work.exec_prepared("statistic_raise", statistic, player, value, reached).empty()) {
-                written.emplace_back(statistic, LeaderboardIndex::Key{value, reached, player});
+        for (const auto& [statistic, value] : highest) {
+            const auto rows = work.exec_prepared("statistic_raise", statistic, player, value);
+            if (!rows.empty()) {
+                written.emplace_back(
+                    statistic, LeaderboardIndex::Key{value, rows[0][0].as<std::int64_t>(), player});
             }
-            ++reached;
         }
         work.commit();
         return written;
@@ -599,15 +639,19 @@ LeaderboardIndex& PostgresStore::Board(pqxx::connection& c, const std::string& s
     polled_ = true;
     // One snapshot for the look and the load, so no commit falls between them.
     pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> work(c);
-    // Everything committed since the last look; ours too, which Upsert takes again unchanged.
-    for (const auto& row : work.exec_prepared("reached_since", seenReached_)) {
-        const std::int64_t reached = row[2].as<std::int64_t>();
-        seenReached_ = std::max(seenReached_, reached);
+    // Everything committed since the last look, and some rows seen before, which Upsert
+    // takes again unchanged: a row read here is its newest committed state.
+    const bool anyLoaded = std::any_of(boards_.begin(), boards_.end(),
+                                       [](const auto& board) { return board.second != nullptr; });
+    for (const auto& row :
+         anyLoaded ? work.exec_prepared("changed_since", horizon_) : pqxx::result()) {
         const auto board = boards_.find(row[0].as<std::string>());
         if (board != boards_.end() && board->second) {
-            board->second->Upsert({row[1].as<std::int64_t>(), reached, row[3].as<std::int64_t>()});
+            board->second->Upsert(
+                {row[1].as<std::int64_t>(), row[2].as<std::int64_t>(), row[3].as<std::int64_t>()});
         }
     }
+    const std::string horizon = work.exec_prepared1("horizon")[0].as<std::string>();
     if (!slot) {
         // Kept only once whole: a load cut short by a lost connection starts again next time.
         auto board = std::make_unique<LeaderboardIndex>();
@@ -615,10 +659,9 @@ LeaderboardIndex& PostgresStore::Board(pqxx::connection& c, const std::string& s
             board->Insert(
                 {row[0].as<std::int64_t>(), row[1].as<std::int64_t>(), row[2].as<std::int64_t>()});
         }
-        seenReached_ =
-            std::max(seenReached_, work.exec_prepared1("reached_newest")[0].as<std::int64_t>());
         slot = std::move(board);
     }
+    horizon_ = horizon;
     return *slot;
 }
 
@@ -651,21 +694,19 @@ RedisRanks& PostgresStore::Ranks(pqxx::connection& c, const std::string& statist
             throw DatabaseError("the board " + statistic +
                                 " is being rebuilt from PostgreSQL; try again shortly");
         }
-        // What others wrote while the snapshot was being copied comes with the look below.
-        seenReached_ = std::min(seenReached_, newest);
+        // What others commit after this snapshot comes with the next look, which starts from
+        // its horizon.
     }
     std::map<std::string, std::vector<LeaderboardIndex::Key>> since;
-    std::int64_t newest = seenReached_;
-    for (const auto& row : work.exec_prepared("reached_since", seenReached_)) {
-        const std::int64_t reached = row[2].as<std::int64_t>();
-        newest = std::max(newest, reached);
+    for (const auto& row : work.exec_prepared("changed_since", horizon_)) {
         since[row[0].as<std::string>()].push_back(
-            {row[1].as<std::int64_t>(), reached, row[3].as<std::int64_t>()});
+            {row[1].as<std::int64_t>(), row[2].as<std::int64_t>(), row[3].as<std::int64_t>()});
     }
+    const std::string horizon = work.exec_prepared1("horizon")[0].as<std::string>();
     for (const auto& [name, keys] : since) {
         ranks_->Apply(name, keys);
     }
-    seenReached_ = newest;
+    horizon_ = horizon;
     return *ranks_;
 }
 

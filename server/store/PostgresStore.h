@@ -22,9 +22,11 @@ namespace server {
 // transaction. Schema versions and migrations match the SQLite store's, applied under an
 // advisory lock so services starting together migrate once.
 //
-// Boards are kept in memory per process, loaded on first use and followed by reading the
-// statistics rows reached since the last one seen: `reached` comes from one counter row
-// updated inside each statistics write, so it follows the commit order across processes.
+// Boards are kept in memory per store, loaded on first use and followed by reading the
+// statistics rows written by every transaction that had not finished at the last look.
+// `reached` is taken under a lock of the (board, value) held to the commit, so equal values
+// are numbered in commit order across processes, and writers of different values never
+// wait for each other.
 //
 // With a Redis address the boards' order lives in Redis instead (RedisRanks), shared by every
 // process: rebuilt from PostgreSQL when Redis lacks it, written after each commit, and topped
@@ -54,6 +56,8 @@ public:
     void EndSession(const std::string& ticketHash) override;
     std::optional<bool> AdmitRequest(std::int64_t player, long long nowMillis,
                                      int perMinute) override;
+    std::optional<bool> AdmitLogin(const std::string& bound, const std::string& key,
+                                   long long nowMillis, int perMinute) override;
 
     std::optional<StoredPlayer> PlayerById(std::int64_t id) override;
     std::optional<StoredPlayer> PlayerByPublicId(const std::string& publicId) override;
@@ -103,7 +107,9 @@ private:
     std::vector<std::string> statistics_;
     std::unique_ptr<pqxx::connection> connection_;
     std::map<std::string, std::unique_ptr<LeaderboardIndex>> boards_;
-    std::int64_t seenReached_ = 0;
+    // The oldest transaction still running at the last look at the boards' rows (xid8 text):
+    // rows it and later ones wrote are read at the next look.
+    std::string horizon_ = "0";
     std::unique_ptr<RedisRanks> ranks_;
     std::unique_ptr<RedisSessions> sessions_;
     std::chrono::steady_clock::time_point lastRanksLook_{};

@@ -16,13 +16,14 @@ namespace {
 // that Redis never blocks other clients for long.
 constexpr std::size_t kRebuildBatch = 2000;
 
-// Applies one place: only a later-reached member replaces the stored one. The first 16
-// characters of a member are its reached counter in fixed-width hex, so comparing them as
-// text compares the counters.
+// Applies one place: only a higher value replaces the stored one. A player's total only
+// grows and each value is reached once, so a late or repeated application (several processes
+// tell the same write, a follower reads it again) never goes back. Scores are minus the value.
 constexpr const char* kApplyScript = R"lua(
 local old = redis.call('HGET', KEYS[2], ARGV[3])
 if old then
-  if string.sub(old, 1, 16) >= string.sub(ARGV[2], 1, 16) then
+  local score = redis.call('ZSCORE', KEYS[1], old)
+  if score and tonumber(score) <= tonumber(ARGV[1]) then
     return 0
   end
   redis.call('ZREM', KEYS[1], old)

@@ -22,8 +22,8 @@ namespace server {
 // equal scores order by member, and the member is the reached counter then the player's row
 // id, both as fixed-width hex, so ties go to who reached the value first and then to the
 // lower row id: exactly the order of LeaderboardIndex. A hash maps each player to their
-// member; a place is replaced only by a later-reached one, so late or repeated applications
-// from several processes never go back.
+// member; a place is replaced only by a higher value, so late or repeated applications from
+// several processes never go back.
 //
 // Failures (Redis unreachable, an error reply) throw DatabaseError; the next call connects
 // again.
@@ -44,7 +44,7 @@ public:
                  const std::function<void(const std::function<void(const Key&)>&)>& rows);
     // Drops the board, so the next use rebuilds it (the operator's rebuild on demand).
     void Forget(const std::string& statistic);
-    // Sets the player's place when `key` was reached after the one stored.
+    // Sets the player's place when `key` holds a higher value than the one stored.
     void Apply(const std::string& statistic, const std::vector<Key>& keys);
 
     std::vector<BoardPlace> Slice(const std::string& statistic, std::size_t start,

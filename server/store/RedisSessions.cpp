@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include <hiredis/hiredis.h>
+#include <openssl/evp.h>
 
 #include "server/DatabaseError.h"
 #include "server/RateLimiter.h"
@@ -73,6 +74,23 @@ long long Number(const char* begin, const char* end) {
     return value;
 }
 
+// A device id is what logs a player in: Redis keeps only its digest.
+std::string DigestHex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr) != 1) {
+        throw DatabaseError("cannot digest a login key");
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(size * 2);
+    for (unsigned int i = 0; i < size; ++i) {
+        hex += kDigits[digest[i] >> 4];
+        hex += kDigits[digest[i] & 15];
+    }
+    return hex;
+}
+
 }  // namespace
 
 RedisSessions::RedisSessions(std::string url, std::string space, std::string password)
@@ -120,12 +138,21 @@ void RedisSessions::End(const std::string& digestHex) {
 }
 
 bool RedisSessions::Admit(std::int64_t player, long long nowMillis, int perMinute) {
+    return AdmitWindow(PlayerKey(player) + ":requests", nowMillis, perMinute);
+}
+
+bool RedisSessions::AdmitLogin(const std::string& bound, const std::string& key,
+                               long long nowMillis, int perMinute) {
+    return AdmitWindow(prefix_ + "logins:" + bound + ":" + DigestHex(key), nowMillis, perMinute);
+}
+
+bool RedisSessions::AdmitWindow(const std::string& key, long long nowMillis, int perMinute) {
     if (perMinute <= 0) {
         return true;
     }
-    const auto reply = redis_.Command({"EVAL", kAdmitScript, "1", PlayerKey(player) + ":requests",
-                                       std::to_string(nowMillis), std::to_string(perMinute),
-                                       std::to_string(RateLimiter::kWindowMillis)});
+    const auto reply =
+        redis_.Command({"EVAL", kAdmitScript, "1", key, std::to_string(nowMillis),
+                        std::to_string(perMinute), std::to_string(RateLimiter::kWindowMillis)});
     return reply->type == REDIS_REPLY_INTEGER && reply->integer == 1;
 }
 

@@ -18,6 +18,8 @@ namespace server {
 //   <prefix>session:<digest hex>      "<player> <expires>", expiring with the session
 //   <prefix>player:<id>:sessions      sorted set of the player's digests, scored by login
 //   <prefix>player:<id>:requests      the allowance's window: its start and its count
+//   <prefix>logins:<bound>:<digest>   a login bound's window, keyed by the digest of the
+//                                     address or device id (never kept in the clear)
 // Each change is one Lua script, so logins of one player on several processes cannot
 // interleave their trims.
 class RedisSessions {
@@ -35,10 +37,15 @@ public:
     // Counts one request of `player` in its one-minute window (opened by its first request);
     // false, not counted, once `perMinute` were admitted in it.
     bool Admit(std::int64_t player, long long nowMillis, int perMinute);
+    // The same count for network logins: `bound` names the bound ("address", "device"),
+    // `key` the address or device id it counts.
+    bool AdmitLogin(const std::string& bound, const std::string& key, long long nowMillis,
+                    int perMinute);
 
 private:
     std::string SessionKey(const std::string& digestHex) const;
     std::string PlayerKey(std::int64_t player) const;
+    bool AdmitWindow(const std::string& key, long long nowMillis, int perMinute);
 
     RedisConnection redis_;
     std::string prefix_;

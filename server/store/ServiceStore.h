@@ -58,6 +58,12 @@ public:
                                              int /*perMinute*/) {
         return std::nullopt;
     }
+    // Counts one network login against `bound` ("address" or "device") for `key` where every
+    // process sees it, as AdmitRequest does; none when this store shares no count.
+    virtual std::optional<bool> AdmitLogin(const std::string& /*bound*/, const std::string& /*key*/,
+                                           long long /*nowMillis*/, int /*perMinute*/) {
+        return std::nullopt;
+    }
 
     // [SECTION] Players
     virtual std::optional<StoredPlayer> PlayerById(std::int64_t id) = 0;
