@@ -59,9 +59,9 @@ void BM_BattleSceneFrame(benchmark::State& state) {
         FrameLoop::Step();
         const auto stepped = Clock::now();
         const std::uint64_t before = benchsupport::AllocationCount();
-        const auto level = pass->levelMesh();
+        const auto level = pass->levelMesh(platform::render::scene::LevelSurface::Ground);
         pass->Draw(1280, 720);
-        rebuilds += pass->levelMesh() == level ? 0 : 1;
+        rebuilds += pass->levelMesh(platform::render::scene::LevelSurface::Ground) == level ? 0 : 1;
         sceneAllocations += benchsupport::AllocationCount() - before;
         const auto drawn = Clock::now();
         gameSeconds += std::chrono::duration<double>(stepped - start).count();

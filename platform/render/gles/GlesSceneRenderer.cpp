@@ -1,14 +1,18 @@
 #include "platform/render/gles/GlesSceneRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
 
 #include <GLES3/gl3.h>
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include "platform/render/RenderError.h"
 #include "platform/render/gles/ShaderCompile.h"
+#include "platform/render/scene/ShadowProjection.h"
 
 namespace platform::render::gles {
 
@@ -22,7 +26,9 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormal;
 uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
 out vec3 vWorld;
+out vec3 vShadow;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
@@ -32,6 +38,7 @@ void main() {
     vNormal = uNormal * aNormal;
     vUV = aUV;
     vColor = aColor;
+    vShadow = (uLightViewProjection * world).xyz * 0.5 + 0.5;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -42,6 +49,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
+in highp vec3 vShadow;
 uniform highp vec3 uEye;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -51,17 +59,44 @@ uniform vec2 uFogRange;
 uniform vec4 uTint;
 uniform float uEmissive;
 uniform sampler2D uTexture;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadows;
 out vec4 fragColor;
 void main() {
     vec4 base = texture(uTexture, vUV) * vColor * uTint;
+    // Cut-out textures (a ladder's rungs) leave holes.
+    if (base.a < 0.5) {
+        discard;
+    }
     vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    float facing = dot(n, -uLightDirection);
+    float diffuse = max(facing, 0.0);
+    // Outside the shadow map everything is lit; faces turned from the light are in their
+    // own shade already.
+    bool inMap = all(greaterThan(vShadow, vec3(0.0))) && all(lessThan(vShadow, vec3(1.0)));
+    if (uShadows > 0.5 && inMap && facing > 0.0) {
+        diffuse *= texture(uShadowMap, vShadow);
+    }
     vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
     lit = mix(lit, base.rgb, uEmissive);
     float fog = clamp((distance(vWorld, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x),
                       0.0, 1.0) * (1.0 - uEmissive);
     fragColor = vec4(mix(lit, uFogColor, fog), 1.0);
 }
+)";
+
+// Depth alone, as the light sees it.
+constexpr const char* kShadowVertexShader = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kShadowFragmentShader = R"(#version 300 es
+void main() {}
 )";
 
 // One triangle over the frame, from the vertex number alone.
@@ -135,8 +170,10 @@ GlesSceneRenderer::GlesSceneRenderer() {
     program_ = Link(kSceneVertexShader, kSceneFragmentShader, "scene");
     try {
         composeProgram_ = Link(kComposeVertexShader, kComposeFragmentShader, "compose");
+        shadowProgram_ = Link(kShadowVertexShader, kShadowFragmentShader, "shadow");
     } catch (...) {
         glDeleteProgram(program_);
+        glDeleteProgram(composeProgram_);
         throw;
     }
     const auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
@@ -152,6 +189,12 @@ GlesSceneRenderer::GlesSceneRenderer() {
     uniforms_.tint = at("uTint");
     uniforms_.emissive = at("uEmissive");
     uniforms_.texture = at("uTexture");
+    uniforms_.lightViewProjection = at("uLightViewProjection");
+    uniforms_.shadowMap = at("uShadowMap");
+    uniforms_.shadows = at("uShadows");
+    shadowUniforms_.model = glGetUniformLocation(shadowProgram_, "uModel");
+    shadowUniforms_.lightViewProjection =
+        glGetUniformLocation(shadowProgram_, "uLightViewProjection");
     glUseProgram(composeProgram_);
     glUniform1i(glGetUniformLocation(composeProgram_, "uScene"), 0);
     glUseProgram(0);
@@ -176,10 +219,15 @@ GlesSceneRenderer::~GlesSceneRenderer() {
         glDeleteTextures(1, &name);
     }
     ReleaseTarget();
+    if (shadowFramebuffer_ != 0) {
+        glDeleteFramebuffers(1, &shadowFramebuffer_);
+        glDeleteTextures(1, &shadowTexture_);
+    }
     glDeleteTextures(1, &whiteTexture_);
     glDeleteVertexArrays(1, &emptyVertexArray_);
     glDeleteProgram(program_);
     glDeleteProgram(composeProgram_);
+    glDeleteProgram(shadowProgram_);
 }
 
 TextureId GlesSceneRenderer::CreateTexture(const PixelImage& image, std::string_view name) {
@@ -207,6 +255,35 @@ TextureId GlesSceneRenderer::CreateTexture(const PixelImage& image, std::string_
     const TextureId id{nextTexture_++};
     textures_.emplace(id.value, texture);
     return id;
+}
+
+TextureId GlesSceneRenderer::CreateTextureFromPng(std::span<const std::uint8_t> png,
+                                                  std::string_view name) {
+    const std::string label = "scene texture \"" + std::string(name) + "\"";
+    SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+    SDL_Surface* decoded = stream != nullptr ? IMG_LoadTyped_RW(stream, 1, "PNG") : nullptr;
+    if (decoded == nullptr) {
+        throw RenderError(label + ": not a readable PNG image (" + IMG_GetError() + ")");
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (rgba == nullptr) {
+        throw RenderError(label + ": cannot convert to RGBA (" + SDL_GetError() + ")");
+    }
+    PixelImage image;
+    image.width = rgba->w;
+    image.height = rgba->h;
+    image.rgba.resize(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(
+            &image.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->w) * 4],
+            static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+            static_cast<std::size_t>(rgba->w) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return CreateTexture(image, name);
 }
 
 void GlesSceneRenderer::UploadMesh(scene::MeshId id, const scene::MeshData& data,
@@ -299,16 +376,90 @@ void GlesSceneRenderer::EnsureTarget(int width, int height) {
     targetHeight_ = height;
 }
 
+void GlesSceneRenderer::EnsureShadowTarget() {
+    if (shadowFramebuffer_ != 0) {
+        return;
+    }
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Compared as it is sampled; linear filtering blends the four nearest comparisons, which
+    // softens the edges for free where the driver does it.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &shadowFramebuffer_);
+        glDeleteTextures(1, &shadowTexture_);
+        shadowFramebuffer_ = shadowTexture_ = 0;
+        throw RenderError("scene renderer: the shadow map is not complete (status " +
+                          std::to_string(status) + ")");
+    }
+}
+
+int GlesSceneRenderer::RenderShadows(const scene::Matrix4& lightViewProjection,
+                                     std::span<const scene::SceneDraw> draws) {
+    EnsureShadowTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Pushed back a little, so a lit face does not shade itself.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(shadowUniforms_.lightViewProjection, 1, GL_FALSE,
+                       lightViewProjection.m.data());
+    int drawCalls = 0;
+    for (const scene::SceneDraw& draw : draws) {
+        if (!draw.material.castsShadow) {
+            continue;
+        }
+        auto mesh = meshes_.find(draw.mesh.value);
+        if (mesh == meshes_.end()) {
+            continue;
+        }
+        glUniformMatrix4fv(shadowUniforms_.model, 1, GL_FALSE, draw.model.m.data());
+        glBindVertexArray(mesh->second.vertexArray);
+        glDrawElements(GL_TRIANGLES, mesh->second.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return drawCalls;
+}
+
 int GlesSceneRenderer::Render(int width, int height, const scene::SceneView& view,
                               std::span<const scene::SceneDraw> draws) {
     if (width <= 0 || height <= 0) {
         return 0;
     }
     EnsureTarget(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glViewport(0, 0, width, height);
+    EnsureShadowTarget();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+    const bool shadows = view.shadowReach > 0.0f;
+    const scene::Matrix4 lightViewProjection =
+        shadows ? scene::ShadowViewProjection(view, kShadowMapSize) : scene::Matrix4{};
+    int drawCalls = shadows ? RenderShadows(lightViewProjection, draws) : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, width, height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -330,9 +481,15 @@ int GlesSceneRenderer::Render(int width, int height, const scene::SceneView& vie
     glUniform3f(uniforms_.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
     glUniform2f(uniforms_.fogRange, view.fogStart, std::max(view.fogEnd, view.fogStart + 0.01f));
     glUniform1i(uniforms_.texture, 0);
+    glUniformMatrix4fv(uniforms_.lightViewProjection, 1, GL_FALSE, lightViewProjection.m.data());
+    glUniform1i(uniforms_.shadowMap, 1);
+    glUniform1f(uniforms_.shadows, shadows ? 1.0f : 0.0f);
+    // Unit 1 holds the shadow map even without shadows: a shadow sampler must see a depth
+    // texture that compares.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
 
-    int drawCalls = 0;
     GLuint boundTexture = ~0u;
     for (const scene::SceneDraw& draw : draws) {
         auto mesh = meshes_.find(draw.mesh.value);
@@ -362,7 +519,18 @@ int GlesSceneRenderer::Render(int width, int height, const scene::SceneView& vie
         const float c21 = a.at(0, 2) * a.at(1, 0) - a.at(0, 0) * a.at(1, 2);
         const float c22 = a.at(0, 0) * a.at(1, 1) - a.at(0, 1) * a.at(1, 0);
         // Column-major: column j holds row entries (cofactor row i, column j) of the matrix.
-        const float normal[9] = {c00, c10, c20, c01, c11, c21, c02, c12, c22};
+        // Scaled to at most 1: a large box's cofactors (a 40 m floor's are 1600) overflow the
+        // half floats a driver may use for mediump, and its normals would come out zero.
+        float normal[9] = {c00, c10, c20, c01, c11, c21, c02, c12, c22};
+        float largest = 0.0f;
+        for (float c : normal) {
+            largest = std::max(largest, std::abs(c));
+        }
+        if (largest > 0.0f) {
+            for (float& c : normal) {
+                c /= largest;
+            }
+        }
         glUniformMatrix3fv(uniforms_.normal, 1, GL_FALSE, normal);
         const engine::Color& tint = draw.material.tint;
         glUniform4f(uniforms_.tint, tint.r, tint.g, tint.b, tint.a);
@@ -373,6 +541,9 @@ int GlesSceneRenderer::Render(int width, int height, const scene::SceneView& vie
     }
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     Compose(width, height);
     return drawCalls + 1;
 }

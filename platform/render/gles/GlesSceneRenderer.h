@@ -9,7 +9,8 @@ namespace platform::render::gles {
 
 // The SceneRenderer on OpenGL ES 3.0, in the context the UI renderer uses. Each mesh has its own
 // vertex array; a scene is drawn depth-tested into an off-screen colour and depth buffer the
-// size of the frame, lit per pixel (one directional light, ambient, linear fog), then composed
+// size of the frame, lit per pixel (one directional light whose shadows come from a depth map
+// drawn from the light first, ambient, linear fog), then composed
 // under the frame the UI renderer left: where the UI covered a pixel (its alpha) the UI stays.
 //
 // The frame must therefore have an alpha channel (SDL_GL_ALPHA_SIZE 8) and the UI frame be
@@ -24,6 +25,11 @@ public:
     GlesSceneRenderer& operator=(const GlesSceneRenderer&) = delete;
 
     TextureId CreateTexture(const PixelImage& image, std::string_view name) override;
+    TextureId CreateTextureFromPng(std::span<const std::uint8_t> png,
+                                   std::string_view name) override;
+
+    // Texels on a side of the directional light's shadow map.
+    static constexpr int kShadowMapSize = 1024;
 
 protected:
     void UploadMesh(scene::MeshId id, const scene::MeshData& mesh, std::string_view name) override;
@@ -41,14 +47,24 @@ private:
     void EnsureTarget(int width, int height);
     void ReleaseTarget();
     void Compose(int width, int height);
+    void EnsureShadowTarget();
+    // The casters' depth as the light sees them; returns the draw calls made.
+    int RenderShadows(const scene::Matrix4& lightViewProjection,
+                      std::span<const scene::SceneDraw> draws);
 
     std::uint32_t program_ = 0;
     std::uint32_t composeProgram_ = 0;
     struct Uniforms {
         int model = -1, normal = -1, viewProjection = -1, eye = -1, lightDirection = -1,
             lightColor = -1, ambient = -1, fogColor = -1, fogRange = -1, tint = -1, emissive = -1,
-            texture = -1;
+            texture = -1, lightViewProjection = -1, shadowMap = -1, shadows = -1;
     } uniforms_;
+    std::uint32_t shadowProgram_ = 0;
+    struct ShadowUniforms {
+        int model = -1, lightViewProjection = -1;
+    } shadowUniforms_;
+    std::uint32_t shadowFramebuffer_ = 0;
+    std::uint32_t shadowTexture_ = 0;
     std::uint32_t emptyVertexArray_ = 0;
     std::uint32_t whiteTexture_ = 0;
     std::unordered_map<std::uint32_t, Mesh> meshes_;

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/AssetStore.h"
 #include "platform/engine/BoxCollider.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/FileSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -18,6 +21,7 @@
 #include "platform/fpskit/Weapon.h"
 #include "platform/fpskit/WeaponList.h"
 #include "platform/fpskit/WeaponPickup.h"
+#include "platform/render/RenderError.h"
 #include "platform/render/scene/MeshBuilder.h"
 
 namespace platform::render::scene {
@@ -30,9 +34,12 @@ namespace {
 
 // Nothing past this is drawn, whatever the camera allows: the fog has hidden it by then.
 constexpr float kFarthest = 300.0f;
-// The level's texture repeats every this many metres.
-constexpr float kLevelTextureMetres = 2.0f;
 constexpr float kBlastSeconds = 0.45f;
+constexpr float kFlashSeconds = 0.15f;
+constexpr float kHitMarkerSeconds = 0.2f;
+constexpr float kHurtSeconds = 1.0f;
+// Markers sit this far in front of the eye, nearer than anything but the near plane.
+constexpr float kMarkerDepth = 0.4f;
 
 bool SameBounds(const engine::Bounds& a, const engine::Bounds& b) {
     return a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
@@ -49,18 +56,6 @@ bool PartOfCharacter(const engine::GameObject& object) {
     return root.GetComponent<fpskit::CharacterDamage>() != nullptr ||
            root.GetComponent<fpskit::FPSPlayer>() != nullptr ||
            root.GetComponent<fpskit::EnemyAI>() != nullptr;
-}
-
-// Floors, props and walls told apart by their shape.
-Color LevelColor(const engine::Bounds& b) {
-    const Vector3 size = b.size();
-    if (size.y < 0.35f && (size.x > 3.0f || size.z > 3.0f)) {
-        return {0.55f, 0.58f, 0.52f, 1.0f};  // floor
-    }
-    if (size.x < 2.0f && size.y < 2.0f && size.z < 2.0f) {
-        return {0.62f, 0.45f, 0.28f, 1.0f};  // crate
-    }
-    return {0.78f, 0.74f, 0.66f, 1.0f};  // wall
 }
 
 // A light grid on white: the level's surfaces show their size and their distance.
@@ -82,6 +77,24 @@ PixelImage GridTexture() {
     return image;
 }
 
+// Shines unlit and casts no shadow: flashes, fire and markers.
+Material Emissive(const Color& color) {
+    Material m{color, {}, 1.0f};
+    m.castsShadow = false;
+    return m;
+}
+
+// The field of view the camera shows: the weapon's while the player zooms.
+float FieldOfViewOf(const engine::Camera& camera) {
+    const fpskit::FPSPlayer* player = fpskit::FPSPlayer::instance;
+    if (player != nullptr && player->zoomed && player->weapons != nullptr) {
+        if (const fpskit::Weapon* weapon = player->weapons->current()) {
+            return weapon->zoomFieldOfView;
+        }
+    }
+    return camera.fieldOfView;
+}
+
 Matrix4 Part(const Matrix4& parent, const Vector3& center, const Vector3& size) {
     return parent * Matrix4::TRS(center, Quaternion::identity(), size);
 }
@@ -94,13 +107,38 @@ BattleScenePass::BattleScenePass(SceneRenderer& renderer) : renderer_(renderer) 
     box_ = renderer_.CreateMesh(builder.Take(), "unit box");
     builder.AddDiamond({0, 0, 0}, 1.0f, Color::white());
     diamond_ = renderer_.CreateMesh(builder.Take(), "unit diamond");
-    levelTexture_ = renderer_.CreateTexture(GridTexture(), "level grid");
 }
 
 BattleScenePass::~BattleScenePass() {
     renderer_.DestroyMesh(box_);
     renderer_.DestroyMesh(diamond_);
-    renderer_.DestroyMesh(levelMesh_);
+    for (MeshId mesh : levelMeshes_) {
+        renderer_.DestroyMesh(mesh);
+    }
+}
+
+void BattleScenePass::LoadTextures() {
+    texturesLoaded_ = true;
+    TextureId grid;
+    for (int i = 0; i < kLevelSurfaceCount; ++i) {
+        const std::string_view address = LookOf(static_cast<LevelSurface>(i)).textureAddress;
+        TextureId& texture = levelTextures_[static_cast<std::size_t>(i)];
+        try {
+            const std::string path = assets::AssetStore::PathOf(address);
+            if (!engine::FileSystem::IsFile(path)) {
+                throw RenderError("no file at " + path);
+            }
+            const engine::FileSystem::Bytes bytes = engine::FileSystem::ReadAllBytes(path);
+            texture = renderer_.CreateTextureFromPng(bytes, address);
+        } catch (const std::exception& e) {
+            engine::Debug::LogError("battle scene: texture " + std::string(address) +
+                                    " is drawn as a grid: " + e.what());
+            if (!grid.valid()) {
+                grid = renderer_.CreateTexture(GridTexture(), "level grid");
+            }
+            texture = grid;
+        }
+    }
 }
 
 std::optional<SceneView> BattleScenePass::CameraView(float aspect) {
@@ -111,13 +149,7 @@ std::optional<SceneView> BattleScenePass::CameraView(const engine::Camera* camer
     if (camera == nullptr) {
         return std::nullopt;
     }
-    float fieldOfView = camera->fieldOfView;
-    const fpskit::FPSPlayer* player = fpskit::FPSPlayer::instance;
-    if (player != nullptr && player->zoomed && player->weapons != nullptr) {
-        if (const fpskit::Weapon* weapon = player->weapons->current()) {
-            fieldOfView = weapon->zoomFieldOfView;
-        }
-    }
+    const float fieldOfView = FieldOfViewOf(*camera);
     const engine::Transform& t = camera->transform();
     SceneView view;
     view.eyePosition = t.position();
@@ -142,8 +174,8 @@ void BattleScenePass::CollectLevel() {
                 camera_ = camera;
             }
         } else if (const auto* box = dynamic_cast<const engine::BoxCollider*>(behaviour)) {
-            if (!box->isTrigger && !PartOfCharacter(box->gameObject())) {
-                seenBoxes_.push_back({box, box->bounds()});
+            if (IsDrawnLevelBox(*box) && !PartOfCharacter(box->gameObject())) {
+                seenBoxes_.push_back({box, box->bounds(), ClassifyLevelSurface(*box)});
             }
         } else if (const auto* enemy = dynamic_cast<const fpskit::EnemyAI*>(behaviour)) {
             enemies_.push_back(enemy);
@@ -153,14 +185,7 @@ void BattleScenePass::CollectLevel() {
     }
 }
 
-void BattleScenePass::ForgetGoneEnemies() {
-    std::erase_if(flashes_, [this](const auto& entry) {
-        return std::find(enemies_.begin(), enemies_.end(), entry.first) == enemies_.end();
-    });
-}
-
 void BattleScenePass::FollowExplosives(float now) {
-    ++frame_;
     grenades_.clear();
     for (const engine::Behaviour* behaviour : engine::detail::AllBehaviours()) {
         const auto* explosive = dynamic_cast<const fpskit::Explosive*>(behaviour);
@@ -186,24 +211,30 @@ void BattleScenePass::FollowExplosives(float now) {
 }
 
 void BattleScenePass::RebuildLevel() {
-    const bool same =
-        std::equal(seenBoxes_.begin(), seenBoxes_.end(), levelBoxes_.begin(), levelBoxes_.end(),
-                   [](const LevelBox& a, const LevelBox& b) {
-                       return a.collider == b.collider && SameBounds(a.bounds, b.bounds);
-                   });
+    const bool same = std::equal(seenBoxes_.begin(), seenBoxes_.end(), levelBoxes_.begin(),
+                                 levelBoxes_.end(), [](const LevelBox& a, const LevelBox& b) {
+                                     return a.collider == b.collider && a.surface == b.surface &&
+                                            SameBounds(a.bounds, b.bounds);
+                                 });
     if (same) {
         return;
     }
     levelBoxes_ = seenBoxes_;
-    renderer_.DestroyMesh(levelMesh_);
-    levelMesh_ = {};
-    MeshBuilder builder;
-    for (const LevelBox& box : levelBoxes_) {
-        builder.AddBox(Matrix4::TRS(box.bounds.center, Quaternion::identity(), box.bounds.size()),
-                       LevelColor(box.bounds), kLevelTextureMetres);
+    for (MeshId& mesh : levelMeshes_) {
+        renderer_.DestroyMesh(mesh);
+        mesh = {};
     }
-    if (!builder.empty()) {
-        levelMesh_ = renderer_.CreateMesh(builder.Take(), "level");
+    std::array<MeshBuilder, kLevelSurfaceCount> builders;
+    for (const LevelBox& box : levelBoxes_) {
+        const LevelSurfaceLook& look = LookOf(box.surface);
+        builders[static_cast<std::size_t>(box.surface)].AddBox(
+            Matrix4::TRS(box.bounds.center, Quaternion::identity(), box.bounds.size()), look.tint,
+            look.metresPerRepeat);
+    }
+    for (std::size_t i = 0; i < builders.size(); ++i) {
+        if (!builders[i].empty()) {
+            levelMeshes_[i] = renderer_.CreateMesh(builders[i].Take(), "level");
+        }
     }
 }
 
@@ -214,17 +245,26 @@ bool BattleScenePass::Draw(int width, int height) {
     if (!view) {
         return false;
     }
-    ForgetGoneEnemies();
+    const float fieldOfView = FieldOfViewOf(*camera_);
+    if (!texturesLoaded_ && !seenBoxes_.empty()) {
+        LoadTextures();
+    }
     RebuildLevel();
     const float now = engine::Time::time();
+    ++frame_;
     renderer_.BeginScene(width, height, *view);
-    if (levelMesh_.valid()) {
-        renderer_.DrawMesh(levelMesh_, Matrix4::Identity(),
-                           Material{Color::white(), levelTexture_});
+    for (std::size_t i = 0; i < levelMeshes_.size(); ++i) {
+        if (levelMeshes_[i].valid()) {
+            Material material{Color::white(), levelTextures_[i]};
+            // A ladder's zone is the space before the rungs, not a solid.
+            material.castsShadow = static_cast<LevelSurface>(i) != LevelSurface::Ladder;
+            renderer_.DrawMesh(levelMeshes_[i], Matrix4::Identity(), material);
+        }
     }
     for (const fpskit::EnemyAI* enemy : enemies_) {
         DrawEnemy(*enemy, now);
     }
+    std::erase_if(flashes_, [this](const auto& entry) { return entry.second.frame != frame_; });
     for (const fpskit::Pickup* pickup : pickups_) {
         DrawPickup(*pickup, now);
     }
@@ -243,11 +283,13 @@ bool BattleScenePass::Draw(int width, int height) {
         renderer_.DrawMesh(diamond_,
                            Matrix4::TRS(blast.position, Quaternion::Euler(0.0f, t * 90.0f, 0.0f),
                                         {size, size, size}),
-                           {Color{1.0f, 0.75f - 0.5f * t, 0.25f - 0.2f * t, 1.0f}, {}, 1.0f});
+                           Emissive(Color{1.0f, 0.75f - 0.5f * t, 0.25f - 0.2f * t, 1.0f}));
     }
     if (const fpskit::FPSPlayer* player = fpskit::FPSPlayer::instance;
         player != nullptr && player->isActiveAndEnabled() && !player->dead) {
+        FollowPlayerDamage(*player, now);
         DrawWeapon(*player, now);
+        DrawMarkers(*player, fieldOfView, now);
     }
     renderer_.EndScene();
     return true;
@@ -271,7 +313,8 @@ void BattleScenePass::DrawEnemy(const fpskit::EnemyAI& enemy, float now) {
         flash.hitAt = now;
     }
     flash.hitPoints = hitPoints;
-    const bool flashing = now - flash.hitAt < 0.15f && now >= flash.hitAt;
+    flash.frame = frame_;
+    const bool flashing = now - flash.hitAt < kFlashSeconds && now >= flash.hitAt;
     Color uniform = boss ? Color{0.45f, 0.12f, 0.12f, 1.0f} : Color{0.30f, 0.38f, 0.22f, 1.0f};
     Color skin{0.92f, 0.72f, 0.55f, 1.0f};
     const float glow = flashing ? 0.6f : 0.0f;
@@ -290,27 +333,33 @@ void BattleScenePass::DrawEnemy(const fpskit::EnemyAI& enemy, float now) {
                                 Quaternion::Euler(swing * side, 0.0f, 0.0f), Vector3::one());
         renderer_.DrawMesh(box_, Part(hip, {0.0f, -0.4f, 0.0f}, {0.22f, 0.8f, 0.26f}), {trousers});
     }
+    // A hit throws the upper body back from the waist, easing back over the flash.
+    const float flinch = flashing ? 14.0f * (1.0f - (now - flash.hitAt) / kFlashSeconds) : 0.0f;
+    const Matrix4 upper =
+        root *
+        Matrix4::TRS({0.0f, 0.8f, 0.0f}, Quaternion::Euler(-flinch, 0.0f, 0.0f), Vector3::one()) *
+        Matrix4::TRS({0.0f, -0.8f, 0.0f}, Quaternion::identity(), Vector3::one());
     // Heights match the hit zones: body around 0.9 m, head at 1.65 m (radius 0.2).
-    renderer_.DrawMesh(box_, Part(root, {0.0f, 1.1f, 0.0f}, {0.62f, 0.62f, 0.34f}),
+    renderer_.DrawMesh(box_, Part(upper, {0.0f, 1.1f, 0.0f}, {0.62f, 0.62f, 0.34f}),
                        {uniform, {}, glow});
-    renderer_.DrawMesh(box_, Part(root, {0.0f, 1.65f, 0.0f}, {0.34f, 0.36f, 0.34f}),
+    renderer_.DrawMesh(box_, Part(upper, {0.0f, 1.65f, 0.0f}, {0.34f, 0.36f, 0.34f}),
                        {skin, {}, glow});
     // The rifle: at the hip while moving, at the shoulder while attacking.
     const bool aiming = enemy.state == fpskit::EnemyAI::State::Attack;
     renderer_.DrawMesh(
         box_,
-        Part(root, {0.2f, aiming ? 1.38f : 1.1f, aiming ? 0.42f : 0.32f}, {0.08f, 0.1f, 0.6f}),
+        Part(upper, {0.2f, aiming ? 1.38f : 1.1f, aiming ? 0.42f : 0.32f}, {0.08f, 0.1f, 0.6f}),
         {Color{0.12f, 0.12f, 0.12f, 1.0f}});
     // A shot: the next one was set one fire interval ahead as it went.
     const float sinceShot = now - (enemy.nextShotTime - enemy.def.fireRate);
     if (aiming && sinceShot >= 0.0f && sinceShot < 0.06f) {
-        renderer_.DrawMesh(diamond_, Part(root, {0.2f, 1.38f, 0.8f}, {0.09f, 0.09f, 0.14f}),
-                           {Color{1.0f, 0.8f, 0.3f, 1.0f}, {}, 1.0f});
+        renderer_.DrawMesh(diamond_, Part(upper, {0.2f, 1.38f, 0.8f}, {0.09f, 0.09f, 0.14f}),
+                           Emissive(Color{1.0f, 0.8f, 0.3f, 1.0f}));
     }
     if (boss && !dead) {
         const float bob = 0.1f * std::sin(now * 3.0f);
         renderer_.DrawMesh(diamond_, Part(root, {0.0f, 2.25f + bob, 0.0f}, {0.18f, 0.22f, 0.18f}),
-                           {Color{1.0f, 0.15f, 0.1f, 1.0f}, {}, 1.0f});
+                           Emissive(Color{1.0f, 0.15f, 0.1f, 1.0f}));
     }
 }
 
@@ -355,7 +404,7 @@ void BattleScenePass::DrawWeapon(const fpskit::FPSPlayer& player, float now) {
     renderer_.DrawMesh(box_, Part(hand, {0.0f, -0.08f, -0.08f}, {0.05f, 0.12f, 0.06f}), {metal});
     if (firedRecently && sinceShot < 0.05f && !weapon->meleeSwing) {
         renderer_.DrawMesh(diamond_, Part(hand, {0.0f, 0.0f, 0.27f}, {0.06f, 0.06f, 0.09f}),
-                           {Color{1.0f, 0.85f, 0.35f, 1.0f}, {}, 1.0f});
+                           Emissive(Color{1.0f, 0.85f, 0.35f, 1.0f}));
         // The tracer: a thin streak from the muzzle to the middle of the view, as far as the
         // shot reaches.
         const float reach = std::min(weapon->range, 60.0f);
@@ -364,7 +413,74 @@ void BattleScenePass::DrawWeapon(const fpskit::FPSPlayer& player, float now) {
         const Matrix4 streak =
             camera * Matrix4::TRS(muzzle + path * 0.5f, Quaternion::LookRotation(path.normalized()),
                                   {0.012f, 0.012f, path.magnitude()});
-        renderer_.DrawMesh(box_, streak, {Color{1.0f, 0.95f, 0.6f, 1.0f}, {}, 1.0f});
+        renderer_.DrawMesh(box_, streak, Emissive(Color{1.0f, 0.95f, 0.6f, 1.0f}));
+    }
+}
+
+void BattleScenePass::FollowPlayerDamage(const fpskit::FPSPlayer& player, float now) {
+    const bool hurt = playerHitPoints_ >= 0.0f && player.hitPoints < playerHitPoints_;
+    playerHitPoints_ = player.hitPoints;
+    if (!hurt) {
+        return;
+    }
+    // The kit does not say who fired; the nearest enemy that has just shot did.
+    const Vector3 eye = player.EyePosition();
+    const fpskit::EnemyAI* shooter = nullptr;
+    float nearest = 1e30f;
+    for (const fpskit::EnemyAI* enemy : enemies_) {
+        const float sinceShot = now - (enemy->nextShotTime - enemy->def.fireRate);
+        if (enemy->state != fpskit::EnemyAI::State::Attack || sinceShot < 0.0f ||
+            sinceShot > 0.1f) {
+            continue;
+        }
+        const float d = (enemy->transform().position() - eye).sqrMagnitude();
+        if (d < nearest) {
+            nearest = d;
+            shooter = enemy;
+        }
+    }
+    if (shooter != nullptr) {
+        hurtFrom_ = shooter->transform().position();
+        hurtAt_ = now;
+    }
+}
+
+void BattleScenePass::DrawMarkers(const fpskit::FPSPlayer& player, float fieldOfView, float now) {
+    if (player.cameraTransform == nullptr) {
+        return;
+    }
+    const engine::Transform& eye = *player.cameraTransform;
+    const Matrix4 camera = Matrix4::TRS(eye.position(), eye.rotation(), Vector3::one());
+    // Sizes are for a 60 degree view; a zoomed view keeps them the same on screen.
+    const float scale = std::tan(fieldOfView * 0.5f * 3.14159265f / 180.0f) /
+                        std::tan(30.0f * 3.14159265f / 180.0f);
+    const float sinceHit = now - player.hitMarkerTime;
+    if (player.hitMarkerTime >= 0.0f && sinceHit >= 0.0f && sinceHit < kHitMarkerSeconds) {
+        // Four short strokes on the diagonals, opening out as they fade.
+        const float open = (0.012f + 0.006f * sinceHit / kHitMarkerSeconds) * scale;
+        for (int corner = 0; corner < 4; ++corner) {
+            const float angle = 45.0f + 90.0f * static_cast<float>(corner);
+            const float radians = angle * 3.14159265f / 180.0f;
+            const Matrix4 stroke = camera * Matrix4::TRS({open * std::cos(radians),
+                                                          open * std::sin(radians), kMarkerDepth},
+                                                         Quaternion::Euler(0.0f, 0.0f, angle),
+                                                         Vector3{0.012f, 0.0025f, 0.001f} * scale);
+            renderer_.DrawMesh(box_, stroke, Emissive(Color::white()));
+        }
+    }
+    const float sinceHurt = now - hurtAt_;
+    if (hurtAt_ >= 0.0f && sinceHurt >= 0.0f && sinceHurt < kHurtSeconds) {
+        // The attacker's bearing in the view's own level: ahead is up the ring, behind down.
+        const Vector3 local = Quaternion::Inverse(eye.rotation()) * (hurtFrom_ - eye.position());
+        const float bearing = std::atan2(local.x, local.z);
+        const float ring = 0.09f * scale;
+        const float fade = 1.0f - sinceHurt / kHurtSeconds;
+        const Matrix4 mark =
+            camera *
+            Matrix4::TRS({ring * std::sin(bearing), ring * std::cos(bearing), kMarkerDepth},
+                         Quaternion::Euler(0.0f, 0.0f, -bearing * 180.0f / 3.14159265f),
+                         Vector3{0.035f, 0.008f, 0.001f} * (scale * (0.6f + 0.4f * fade)));
+        renderer_.DrawMesh(box_, mark, Emissive(Color{0.9f * fade + 0.1f, 0.05f, 0.05f, 1.0f}));
     }
 }
 

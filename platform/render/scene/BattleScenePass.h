@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Bounds.h"
 #include "platform/render/TextureId.h"
+#include "platform/render/scene/LevelSurface.h"
 #include "platform/render/scene/MeshId.h"
 #include "platform/render/scene/SceneRenderer.h"
 #include "platform/render/scene/SceneView.h"
@@ -27,14 +29,18 @@ namespace platform::render::scene {
 
 // The battle as the main camera sees it, built from the engine's objects each frame and only
 // read from them (the simulation does not know it is drawn):
-//   - the level: every solid box collider that belongs to neither an enemy nor the player,
-//     batched into one mesh, rebuilt when a box appears, goes or moves;
+//   - the level: every solid box collider that belongs to neither an enemy nor the player, and
+//     the ladders, batched into one mesh per surface (its art texture: walls, floors, crates,
+//     barrels, ladders, lifts, switches, lights), rebuilt when a box appears, goes or moves;
 //   - enemies as low-poly figures whose head is a part of its own where the head's hit zone
-//     is, legs swinging while they walk, the rifle raised while they attack, a red flash when
-//     hit, the boss with a marker above it; the dead fall over;
+//     is, legs swinging while they walk, the rifle raised while they attack, a red flash and a
+//     flinch when hit, the boss with a marker above it; the dead fall over;
 //   - pickups turning and bobbing; grenades in flight; explosions as a growing fireball;
-//   - the player's weapon with recoil and a muzzle flash.
+//   - the player's weapon with recoil and a muzzle flash; a hit marker round the middle of the
+//     view when a shot lands, and a red mark on a ring round it towards whoever hurt the player.
 // The camera is the main camera with its field of view, the weapon's when the player zooms.
+// Textures are read from the assets on the first frame that draws a level; one that is missing
+// or unreadable is logged and drawn as a plain grid instead.
 class BattleScenePass {
 public:
     // Makes the pass's meshes and textures in `renderer`, which must outlive the pass.
@@ -50,19 +56,27 @@ public:
     // The main camera's view for a picture of `aspect` (width / height); none without one.
     static std::optional<SceneView> CameraView(float aspect);
 
-    // The level batch's mesh (none before a level has boxes), for tests.
-    MeshId levelMesh() const { return levelMesh_; }
+    // The level batch of one surface (none before a level has such boxes), for tests.
+    MeshId levelMesh(LevelSurface surface) const {
+        return levelMeshes_[static_cast<std::size_t>(surface)];
+    }
+    TextureId levelTexture(LevelSurface surface) const {
+        return levelTextures_[static_cast<std::size_t>(surface)];
+    }
 
 private:
     struct LevelBox {
         const engine::BoxCollider* collider;
         engine::Bounds bounds;
+        LevelSurface surface;
     };
     static std::optional<SceneView> CameraView(const engine::Camera* camera, float aspect);
     void CollectLevel();
     void RebuildLevel();
-    void ForgetGoneEnemies();
+    void LoadTextures();
     void FollowExplosives(float now);
+    void FollowPlayerDamage(const fpskit::FPSPlayer& player, float now);
+    void DrawMarkers(const fpskit::FPSPlayer& player, float fieldOfView, float now);
     void DrawEnemy(const fpskit::EnemyAI& enemy, float now);
     void DrawPickup(const fpskit::Pickup& pickup, float now);
     void DrawWeapon(const fpskit::FPSPlayer& player, float now);
@@ -70,8 +84,9 @@ private:
     SceneRenderer& renderer_;
     MeshId box_;
     MeshId diamond_;
-    MeshId levelMesh_;
-    TextureId levelTexture_;
+    std::array<MeshId, kLevelSurfaceCount> levelMeshes_{};
+    std::array<TextureId, kLevelSurfaceCount> levelTextures_{};
+    bool texturesLoaded_ = false;
     std::vector<LevelBox> levelBoxes_;
     std::vector<LevelBox> seenBoxes_;
     std::vector<const fpskit::EnemyAI*> enemies_;
@@ -95,10 +110,15 @@ private:
     struct HitFlash {
         float hitPoints = 0.0f;
         float hitAt = -1.0f;
+        int frame = 0;
     };
-    // By enemy; entries of enemies no longer drawn are dropped each frame, so an object made
-    // later at the same address starts afresh.
+    // By enemy; entries of enemies not drawn this frame are dropped, so an object made later at
+    // the same address starts afresh.
     std::unordered_map<const fpskit::EnemyAI*, HitFlash> flashes_;
+    // The player's hit points last frame, and where the last hurt came from.
+    float playerHitPoints_ = -1.0f;
+    float hurtAt_ = -1.0f;
+    engine::Vector3 hurtFrom_;
 };
 
 }  // namespace platform::render::scene

@@ -16,6 +16,9 @@ struct Material {
     engine::Color tint = engine::Color::white();
     TextureId texture;
     float emissive = 0.0f;
+    // Whether it darkens what lies behind it from the light (flashes, markers and see-through
+    // climbing zones do not).
+    bool castsShadow = true;
 };
 
 }  // namespace platform::render::scene

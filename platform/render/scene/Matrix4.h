@@ -70,6 +70,20 @@ struct Matrix4 {
         return r;
     }
 
+    // GL orthographic projection of the eye-space box [left, right] x [bottom, top] x
+    // [-nearPlane, -farPlane].
+    static Matrix4 Orthographic(float left, float right, float bottom, float top, float nearPlane,
+                                float farPlane) {
+        Matrix4 r;
+        r.m[0] = 2.0f / (right - left);
+        r.m[5] = 2.0f / (top - bottom);
+        r.m[10] = -2.0f / (farPlane - nearPlane);
+        r.m[12] = -(right + left) / (right - left);
+        r.m[13] = -(top + bottom) / (top - bottom);
+        r.m[14] = -(farPlane + nearPlane) / (farPlane - nearPlane);
+        return r;
+    }
+
     engine::Vector3 TransformPoint(const engine::Vector3& p) const {
         return {at(0, 0) * p.x + at(0, 1) * p.y + at(0, 2) * p.z + at(0, 3),
                 at(1, 0) * p.x + at(1, 1) * p.y + at(1, 2) * p.z + at(1, 3),

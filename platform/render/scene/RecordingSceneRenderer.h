@@ -18,6 +18,11 @@ public:
     };
 
     TextureId CreateTexture(const PixelImage& image, std::string_view name) override;
+    // Reads only the PNG's header (its signature and size).
+    TextureId CreateTextureFromPng(std::span<const std::uint8_t> png,
+                                   std::string_view name) override;
+    // The name a texture was made with; empty for an unknown one.
+    std::string TextureName(TextureId texture) const;
 
     const std::vector<SceneDraw>& lastDraws() const { return lastDraws_; }
     const SceneView& lastView() const { return lastView_; }
@@ -35,6 +40,7 @@ private:
     std::unordered_map<std::uint32_t, RecordedMesh> meshes_;
     std::vector<SceneDraw> lastDraws_;
     SceneView lastView_;
+    std::unordered_map<std::uint32_t, std::string> textures_;
     std::uint32_t nextTexture_ = 1;
 };
 

@@ -42,6 +42,9 @@ public:
     // A texture that materials of this renderer sample, repeating. RenderError for an image
     // that is not well formed.
     virtual TextureId CreateTexture(const PixelImage& image, std::string_view name) = 0;
+    // The same from PNG bytes; RenderError naming `name` for bytes that are not a readable PNG.
+    virtual TextureId CreateTextureFromPng(std::span<const std::uint8_t> png,
+                                           std::string_view name) = 0;
 
     // Starts a scene of `width` x `height` pixels seen through `view`.
     void BeginScene(int width, int height, const SceneView& view);

@@ -7,7 +7,7 @@
 namespace platform::render::scene {
 
 // The camera and the light of one scene: view and projection, one directional light with
-// ambient light, and linear fog towards the sky colour that also clears the scene.
+// ambient light and its shadows, and linear fog towards the sky colour that also clears the scene.
 struct SceneView {
     Matrix4 view;
     Matrix4 projection;
@@ -19,6 +19,9 @@ struct SceneView {
     engine::Color fogColor{0.62f, 0.70f, 0.78f, 1.0f};
     float fogStart = 35.0f;
     float fogEnd = 140.0f;
+    // Shadows of the directional light fall within this many metres of the eye (a square of
+    // twice that around it); 0 turns them off. Past it everything is lit.
+    float shadowReach = 30.0f;
 };
 
 }  // namespace platform::render::scene

@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "battle/GameController.h"
@@ -18,8 +22,10 @@
 #include "platform/fpskit/EnemyAI.h"
 #include "platform/fpskit/EnemyPool.h"
 #include "platform/fpskit/FpsWorld.h"
+#include "platform/render/RenderError.h"
 #include "platform/render/gles/GlesRenderer.h"
 #include "platform/render/scene/BattleScenePass.h"
+#include "platform/render/scene/MeshBuilder.h"
 
 namespace {
 
@@ -85,6 +91,39 @@ protected:
                 static_cast<int>((1.0f - ndcY) * 0.5f * kHeight)};
     }
 
+    // The frame as a PNG in the build folder, for a person to look at.
+    void SaveFrame(const char* name) const {
+        const PixelImage p = ui_->ReadFramePixels(0, 0, kWidth, kHeight);
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p.rgba.data()), p.width,
+                                               p.height, 32, p.width * 4, SDL_PIXELFORMAT_RGBA32);
+        const std::string file = std::string(WAVESHOT_BINARY_DIR "/scene-") + name + ".png";
+        IMG_SavePNG(s, file.c_str());
+        SDL_FreeSurface(s);
+    }
+    // A camera at the eye (origin, 1.6 m up) looking along +Z.
+    static scene::SceneView EyeView() {
+        scene::SceneView view;
+        view.eyePosition = {0, 1.6f, 0};
+        view.view =
+            scene::Matrix4::View(view.eyePosition, platform::engine::Quaternion::identity());
+        view.projection =
+            scene::Matrix4::Perspective(60.0f, static_cast<float>(kWidth) / kHeight, 0.3f, 200.0f);
+        return view;
+    }
+    scene::MeshId UnitBox() {
+        scene::MeshBuilder builder;
+        builder.AddBox(scene::Matrix4::Identity(), Color::white());
+        return scene_->CreateMesh(builder.Take(), "box");
+    }
+    void DrawSceneAlone(const std::function<void()>& draws, const scene::SceneView& view) {
+        ui_->BeginFrame(kWidth, kHeight, Color::clear());
+        ui_->EndFrame();
+        scene_->BeginScene(kWidth, kHeight, view);
+        draws();
+        scene_->EndScene();
+    }
+
     static inline SDL_Window* window_ = nullptr;
     static inline SDL_GLContext context_ = nullptr;
     std::unique_ptr<gles::GlesRenderer> ui_;
@@ -137,7 +176,8 @@ TEST_F(GlesSceneRendererTest, AnEnemyAheadIsDrawnWhereTheCameraProjectsItAndTheH
     EXPECT_GE(leg.b, 250);
     EXPECT_EQ(head.a, 255) << "the frame ends opaque";
     EXPECT_EQ(scene_->lastSceneStats().culled, 0);
-    EXPECT_EQ(scene_->lastSceneStats().drawCalls, scene_->lastSceneStats().submitted + 1);
+    // Each draw once from the light and once from the eye, then the composition.
+    EXPECT_EQ(scene_->lastSceneStats().drawCalls, 2 * scene_->lastSceneStats().submitted + 1);
 }
 
 // A battle of the game's own content, seen by its player turned towards the first enemy placed:
@@ -162,7 +202,9 @@ TEST_F(GlesSceneRendererTest, ABattleOfTheGameIsDrawnWithItsLevelEnemiesAndWeapo
     ui_->EndFrame();
     ASSERT_TRUE(pass.Draw(kWidth, kHeight));
     const scene::SceneStats& stats = scene_->lastSceneStats();
-    EXPECT_TRUE(pass.levelMesh().valid());
+    SaveFrame("battle");
+    EXPECT_TRUE(pass.levelMesh(scene::LevelSurface::Ground).valid());
+    EXPECT_TRUE(pass.levelMesh(scene::LevelSurface::Wall).valid());
     EXPECT_GT(stats.drawCalls, 8) << "the level, the figure's parts and the weapon";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const Rgba centre = Pixel(kWidth / 2, kHeight / 2);
@@ -171,6 +213,84 @@ TEST_F(GlesSceneRendererTest, ABattleOfTheGameIsDrawnWithItsLevelEnemiesAndWeapo
     EXPECT_GT(sky.b, sky.r);
     EXPECT_GT(std::abs(centre.b - sky.b), 30) << "the enemy, not the sky, is in the middle";
     EXPECT_LT(weapon.r + weapon.g + weapon.b, 150) << "the dark weapon at the lower right";
+}
+
+// A box held up in a light from straight above shades the floor under it, and only there;
+// without shadows the floor is lit the same everywhere.
+TEST_F(GlesSceneRendererTest, ABoxShadesTheFloorBelowItFromTheLight) {
+    const scene::MeshId box = UnitBox();
+    scene::SceneView view = EyeView();
+    view.lightDirection = {0.0f, -1.0f, 0.0f};
+    const auto draws = [&] {
+        scene_->DrawMesh(box, scene::Matrix4::TRS({0, -0.1f, 10}, {}, {40, 0.2f, 40}),
+                         {Color{0.8f, 0.8f, 0.8f, 1.0f}});
+        // The eye sees the floor under it: its line of sight passes below the box.
+        scene_->DrawMesh(box, scene::Matrix4::TRS({0, 1.2f, 10}, {}, {1.2f, 0.6f, 1.2f}),
+                         {Color{0.2f, 0.2f, 0.8f, 1.0f}});
+    };
+    const auto [underX, underY] = Project({0, 0, 10});
+    const auto [besideX, besideY] = Project({2.5f, 0, 10});
+    DrawSceneAlone(draws, view);
+    SaveFrame("shadow");
+    const Rgba under = Pixel(underX, underY);
+    const Rgba beside = Pixel(besideX, besideY);
+    EXPECT_LT(under.r, beside.r - 60) << "in the box's shadow";
+    EXPECT_LT(under.b, under.r + 25) << "the grey floor, not the blue box";
+    EXPECT_EQ(scene_->lastSceneStats().drawCalls, 5);
+
+    view.shadowReach = 0.0f;
+    DrawSceneAlone(draws, view);
+    EXPECT_NEAR(Pixel(underX, underY).r, Pixel(besideX, besideY).r, 4);
+    EXPECT_EQ(scene_->lastSceneStats().drawCalls, 3);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// PNG bytes of a picture whose left half is red and right half blue.
+std::vector<std::uint8_t> TwoColourPng(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_Rect right{w / 2, 0, w - w / 2, h};
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(w) * h * 8 + 1024);
+    SDL_RWops* out = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+    IMG_SavePNG_RW(s, out, 0);
+    bytes.resize(static_cast<std::size_t>(SDL_RWtell(out)));
+    SDL_RWclose(out);
+    SDL_FreeSurface(s);
+    return bytes;
+}
+
+TEST_F(GlesSceneRendererTest, APngTextureCoversAFaceAndBadBytesAreRefusedWithTheirName) {
+    const std::vector<std::uint8_t> png = TwoColourPng(32, 32);
+    const TextureId texture = scene_->CreateTextureFromPng(png, "halves");
+    const scene::MeshId box = UnitBox();
+    scene::SceneView view = EyeView();
+    view.shadowReach = 0.0f;
+    view.ambientColor = {1, 1, 1, 1};
+    view.lightColor = {0, 0, 0, 1};
+    // A wall 2 m wide at eye height, 5 m ahead: its near face shows the picture once.
+    DrawSceneAlone(
+        [&] {
+            scene_->DrawMesh(box, scene::Matrix4::TRS({0, 1.6f, 5}, {}, {2, 2, 0.2f}),
+                             {Color::white(), texture});
+        },
+        view);
+    const auto [leftX, leftY] = Project({-0.5f, 1.6f, 4.9f});
+    const auto [rightX, rightY] = Project({0.5f, 1.6f, 4.9f});
+    const Rgba left = Pixel(leftX, leftY);
+    const Rgba right = Pixel(rightX, rightY);
+    // The world's +X is the picture's left or right depending on the face; the halves differ.
+    EXPECT_GT(std::abs(left.r - right.r), 200);
+    EXPECT_GT(std::abs(left.b - right.b), 200);
+    EXPECT_LT(left.g + right.g, 20);
+
+    const std::vector<std::uint8_t> broken(png.begin(), png.begin() + 40);
+    try {
+        scene_->CreateTextureFromPng(broken, "Assets/Art/Textures/bad.png");
+        ADD_FAILURE() << "a cut PNG was taken";
+    } catch (const RenderError& e) {
+        EXPECT_NE(std::string(e.what()).find("bad.png"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/assets/AssetStore.h"
 #include "platform/engine/BoxCollider.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/LayerMask.h"
+#include "platform/engine/Time.h"
 #include "platform/fpskit/CharacterDamage.h"
 #include "platform/fpskit/EnemyAI.h"
 #include "platform/fpskit/EnemyPool.h"
@@ -20,6 +26,7 @@
 #include "platform/fpskit/Weapon.h"
 #include "platform/fpskit/WeaponList.h"
 #include "platform/render/RenderError.h"
+#include "platform/render/scene/LevelSurface.h"
 #include "platform/render/scene/MeshBuilder.h"
 #include "platform/render/scene/RecordingSceneRenderer.h"
 
@@ -106,31 +113,116 @@ TEST(BattleScenePassTest, EnemiesOutsideTheViewAreCulledAndThoseInsideSubmittedW
     }
 }
 
-TEST(BattleScenePassTest, LevelBoxesAreOneBatchRebuiltOnlyWhenABoxMoves) {
+TEST(BattleScenePassTest, LevelBoxesAreBatchedBySurfaceAndRebuiltOnlyWhenABoxMoves) {
     BattleFixture battle;
     battle.Enemy({0, 0, 8});
     FrameLoop::Step(1);
     RecordingSceneRenderer renderer;
     BattleScenePass pass(renderer);
     ASSERT_TRUE(pass.Draw(640, 360));
-    const MeshId level = pass.levelMesh();
-    const RecordingSceneRenderer::RecordedMesh* mesh = renderer.FindMesh(level);
-    ASSERT_NE(mesh, nullptr);
-    // Floor, wall and crate: six faces of two triangles each; the enemy's and the player's
+    // Floor, wall and crate: one box of six faces in each batch; the enemy's and the player's
     // colliders are not level.
-    EXPECT_EQ(mesh->data.indices.size(), 3u * 36u);
-    EXPECT_LE(mesh->data.boundsMin.x, -30.0f);
-    EXPECT_GE(mesh->data.boundsMax.z, 30.0f);
+    for (const LevelSurface surface :
+         {LevelSurface::Ground, LevelSurface::Wall, LevelSurface::Crate}) {
+        const RecordingSceneRenderer::RecordedMesh* mesh =
+            renderer.FindMesh(pass.levelMesh(surface));
+        ASSERT_NE(mesh, nullptr) << static_cast<int>(surface);
+        EXPECT_EQ(mesh->data.indices.size(), 36u);
+    }
+    EXPECT_FALSE(pass.levelMesh(LevelSurface::Floor).valid());
+    EXPECT_LE(renderer.FindMesh(pass.levelMesh(LevelSurface::Ground))->data.boundsMin.x, -30.0f);
+    const MeshId crate = pass.levelMesh(LevelSurface::Crate);
 
     ASSERT_TRUE(pass.Draw(640, 360));
-    EXPECT_EQ(pass.levelMesh(), level) << "an unchanged level keeps its batch";
+    EXPECT_EQ(pass.levelMesh(LevelSurface::Crate), crate) << "an unchanged level keeps its batch";
 
     battle.crate->transform().SetPosition({3, 0.5f, 4});
     FrameLoop::Step(1);
     ASSERT_TRUE(pass.Draw(640, 360));
-    EXPECT_NE(pass.levelMesh(), level);
-    EXPECT_EQ(renderer.FindMesh(level), nullptr) << "the old batch is released";
-    EXPECT_EQ(renderer.meshCount(), 3);  // box, diamond, level
+    EXPECT_NE(pass.levelMesh(LevelSurface::Crate), crate);
+    EXPECT_EQ(renderer.FindMesh(crate), nullptr) << "the old batch is released";
+    EXPECT_EQ(renderer.meshCount(), 5);  // box, diamond, ground, wall, crate
+}
+
+TEST(BattleScenePassTest, LevelBoxesAreToldApartByTheirPartsThenNameThenShape) {
+    struct Case {
+        const char* name;
+        int layer;
+        bool trigger;
+        Vector3 size;
+        int component;  // 0 none, 1 explosive, 2 breakable
+        bool drawn;
+        LevelSurface surface;
+    };
+    using platform::engine::LayerMask;
+    const Case cases[] = {
+        {"Ground", LayerMask::kGround, false, {60, 1, 60}, 0, true, LevelSurface::Ground},
+        {"Upper", LayerMask::kProps, false, {8, 0.2f, 8}, 0, true, LevelSurface::Floor},
+        {"Warehouse", LayerMask::kProps, false, {10, 6, 0.5f}, 0, true, LevelSurface::Wall},
+        {"Box_7", LayerMask::kProps, false, {1, 1, 1}, 2, true, LevelSurface::Crate},
+        {"Drum", LayerMask::kProps, false, {1, 1.2f, 1}, 1, true, LevelSurface::Barrel},
+        {"Ladder_1", LayerMask::kLadder, true, {1, 4, 0.3f}, 0, true, LevelSurface::Ladder},
+        {"LiftCage", LayerMask::kProps, false, {3, 0.3f, 3}, 0, true, LevelSurface::Lift},
+        {"Door_Switch",
+         LayerMask::kProps,
+         false,
+         {0.3f, 0.4f, 0.1f},
+         0,
+         true,
+         LevelSurface::Switch},
+        {"CeilingLamp", LayerMask::kProps, false, {0.6f, 0.2f, 0.6f}, 0, true, LevelSurface::Light},
+        {"Zone_Yard", LayerMask::kIgnoreRaycast, true, {10, 3, 10}, 0, false, LevelSurface::Wall},
+    };
+    for (const Case& c : cases) {
+        GameObject* o = GameObject::Create(c.name);
+        o->SetLayer(c.layer);
+        auto* box = o->AddComponent<BoxCollider>(c.size, Vector3{}, c.trigger);
+        if (c.component == 1) {
+            o->AddComponent<platform::fpskit::Explosive>();
+        } else if (c.component == 2) {
+            o->AddComponent<platform::fpskit::Breakable>();
+        }
+        EXPECT_EQ(IsDrawnLevelBox(*box), c.drawn) << c.name;
+        if (c.drawn) {
+            EXPECT_EQ(ClassifyLevelSurface(*box), c.surface) << c.name;
+        }
+    }
+}
+
+TEST(BattleScenePassTest, EachSurfaceIsDrawnWithItsArtTextureOrAGridWhenItIsMissing) {
+    BattleFixture battle;
+    RecordingSceneRenderer renderer;
+    {
+        platform::assets::AssetStore::SetRoot(WAVESHOT_ASSET_DIR);
+        BattleScenePass pass(renderer);
+        ASSERT_TRUE(pass.Draw(640, 360));
+        for (int i = 0; i < kLevelSurfaceCount; ++i) {
+            const auto surface = static_cast<LevelSurface>(i);
+            EXPECT_EQ(renderer.TextureName(pass.levelTexture(surface)),
+                      LookOf(surface).textureAddress);
+        }
+        bool wallTextured = false;
+        for (const SceneDraw& d : renderer.lastDraws()) {
+            wallTextured =
+                wallTextured || (d.mesh == pass.levelMesh(LevelSurface::Wall) &&
+                                 d.material.texture == pass.levelTexture(LevelSurface::Wall));
+        }
+        EXPECT_TRUE(wallTextured);
+    }
+    // Assets where the crate's picture is not a PNG and the rest are missing: logged, and
+    // drawn all the same.
+    const std::string root = WAVESHOT_BINARY_DIR "/scene-pass-bad-assets";
+    std::filesystem::create_directories(root + "/Assets/Art/Textures");
+    std::ofstream(root + "/Assets/Art/Textures/crate.png") << "not a picture";
+    platform::assets::AssetStore::SetRoot(root);
+    platform::engine::LogCapture log;
+    BattleScenePass pass(renderer);
+    ASSERT_TRUE(pass.Draw(640, 360));
+    EXPECT_EQ(renderer.TextureName(pass.levelTexture(LevelSurface::Crate)), "level grid");
+    EXPECT_EQ(pass.levelTexture(LevelSurface::Crate), pass.levelTexture(LevelSurface::Wall));
+    EXPECT_TRUE(log.Contains(platform::engine::LogLevel::Error, "crate.png\" is not a PNG"));
+    EXPECT_TRUE(log.Contains(platform::engine::LogLevel::Error, "wall_concrete.png is drawn"));
+    platform::assets::AssetStore::SetRoot(WAVESHOT_ASSET_DIR);
 }
 
 TEST(BattleScenePassTest, TheBossIsMarkedAndZoomNarrowsTheFieldOfView) {
@@ -170,30 +262,34 @@ TEST(BattleScenePassTest, TheBossIsMarkedAndZoomNarrowsTheFieldOfView) {
                 1.0f / std::tan(10.0f * 3.14159265f / 180.0f), 1e-3f);
 }
 
-TEST(BattleScenePassTest, AHitEnemyFlashesBriefly) {
+TEST(BattleScenePassTest, AHitEnemyFlashesAndFlinchesBriefly) {
     BattleFixture battle;
     EnemyAI* enemy = battle.Enemy({0, 0, 10});
     FrameLoop::Step(1);
     RecordingSceneRenderer renderer;
     BattleScenePass pass(renderer);
     const Vector3 chest = enemy->transform().position() + Vector3{0, 1.1f, 0};
-    const auto chestGlows = [&] {
+    // The chest's draw: whether it glows and how far it has moved from standing.
+    const auto chestDrawn = [&] {
         for (const SceneDraw& d : renderer.lastDraws()) {
-            if (Vector3::Distance(d.model.TransformPoint({0, 0, 0}), chest) < 0.05f) {
-                return d.material.emissive > 0.0f;
+            const float moved = Vector3::Distance(d.model.TransformPoint({0, 0, 0}), chest);
+            if (moved < 0.15f && std::fabs(d.model.TransformPoint({0, 0, 0}).y - 1.1f) < 0.1f) {
+                return std::pair{d.material.emissive > 0.0f, moved};
             }
         }
         ADD_FAILURE() << "no chest drawn";
-        return false;
+        return std::pair{false, 0.0f};
     };
     ASSERT_TRUE(pass.Draw(640, 360));
-    EXPECT_FALSE(chestGlows());
+    EXPECT_EQ(chestDrawn(), std::pair(false, 0.0f));
     enemy->damage->ApplyDamage(10.0f, {0, 0, 1}, {0, 1.6f, 0});
     ASSERT_TRUE(pass.Draw(640, 360));
-    EXPECT_TRUE(chestGlows());
+    const auto [glows, moved] = chestDrawn();
+    EXPECT_TRUE(glows);
+    EXPECT_GT(moved, 0.03f) << "thrown back from the waist";
     FrameLoop::RunFor(0.3);
     ASSERT_TRUE(pass.Draw(640, 360));
-    EXPECT_FALSE(chestGlows());
+    EXPECT_EQ(chestDrawn(), std::pair(false, 0.0f));
 }
 
 TEST(BattleScenePassTest, AGrenadeFliesThenBlowsUpAsAFireballThatFades) {
@@ -285,6 +381,101 @@ TEST(BattleScenePassTest, AShotShowsAMuzzleFlashAndATracerThenTheyGo) {
     FrameLoop::RunFor(0.2);
     ASSERT_TRUE(pass.Draw(640, 360));
     EXPECT_EQ(glowing(), std::pair(0, 0));
+}
+
+// Glowing draws just before the eye, in the view's own space (x right, y up, z ahead).
+struct Marker {
+    Vector3 at;
+    platform::engine::Color color;
+};
+std::vector<Marker> MarkersBeforeTheEye(const RecordingSceneRenderer& r,
+                                        const platform::fpskit::FPSPlayer& player) {
+    std::vector<Marker> markers;
+    const platform::engine::Transform& eye = *player.cameraTransform;
+    for (const SceneDraw& d : r.lastDraws()) {
+        const Vector3 local = platform::engine::Quaternion::Inverse(eye.rotation()) *
+                              (d.model.TransformPoint({0, 0, 0}) - eye.position());
+        if (d.material.emissive > 0.5f && std::fabs(local.z - 0.4f) < 0.01f) {
+            markers.push_back({local, d.material.tint});
+        }
+    }
+    return markers;
+}
+
+TEST(BattleScenePassTest, ALandedShotShowsAHitMarkerThatGoes) {
+    BattleFixture battle;
+    RecordingSceneRenderer renderer;
+    BattleScenePass pass(renderer);
+    ASSERT_TRUE(pass.Draw(640, 360));
+    EXPECT_TRUE(MarkersBeforeTheEye(renderer, *battle.player).empty());
+    battle.player->RefreshHitMarker();
+    ASSERT_TRUE(pass.Draw(640, 360));
+    const std::vector<Marker> marker = MarkersBeforeTheEye(renderer, *battle.player);
+    ASSERT_EQ(marker.size(), 4u);
+    Vector3 middle;
+    for (const Marker& m : marker) {
+        middle = middle + m.at;
+        EXPECT_GT(std::fabs(m.at.x), 0.005f) << "on the diagonals, off the middle";
+        EXPECT_GT(std::fabs(m.at.y), 0.005f);
+    }
+    EXPECT_LT(std::hypot(middle.x, middle.y), 1e-3f) << "round the middle of the view";
+    FrameLoop::RunFor(0.3);
+    ASSERT_TRUE(pass.Draw(640, 360));
+    EXPECT_TRUE(MarkersBeforeTheEye(renderer, *battle.player).empty());
+}
+
+TEST(BattleScenePassTest, BeingShotMarksTheRingTowardsTheShooter) {
+    BattleFixture battle;
+    EnemyAI* enemy = battle.Enemy({0, 0, 8});
+    FrameLoop::Step(1);
+    RecordingSceneRenderer renderer;
+    BattleScenePass pass(renderer);
+    ASSERT_TRUE(pass.Draw(640, 360));
+    const auto red = [&] {
+        std::vector<Vector3> marks;
+        for (const Marker& m : MarkersBeforeTheEye(renderer, *battle.player)) {
+            if (m.color.r > 3.0f * m.color.g) {
+                marks.push_back(m.at);
+            }
+        }
+        return marks;
+    };
+    // Hurt while nobody fired (a blast): no direction to show.
+    enemy->state = EnemyAI::State::Patrol;
+    battle.player->hitPoints -= 5.0f;
+    ASSERT_TRUE(pass.Draw(640, 360));
+    EXPECT_TRUE(red().empty());
+
+    struct Case {
+        const char* where;
+        Vector3 at;
+        float x;  // the mark's side: -1 left, 0 middle, 1 right
+        float y;  // -1 below the middle, 1 above
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 8}, 0, 1},
+        {"right", {8, 0, 0}, 1, 0},
+        {"behind", {0, 0, -8}, 0, -1},
+        {"left", {-8, 0, 0}, -1, 0},
+    };
+    const float eyeY = battle.player->EyePosition().y;
+    for (const Case& c : cases) {
+        enemy->transform().SetPosition(c.at + Vector3{0, eyeY, 0});
+        enemy->state = EnemyAI::State::Attack;
+        enemy->nextShotTime = platform::engine::Time::time() + enemy->def.fireRate;
+        battle.player->hitPoints -= 5.0f;
+        ASSERT_TRUE(pass.Draw(640, 360));
+        const std::vector<Vector3> marks = red();
+        ASSERT_EQ(marks.size(), 1u) << c.where;
+        const Vector3 mark = marks.front();
+        const float ring = std::hypot(mark.x, mark.y);
+        EXPECT_NEAR(mark.x / ring, c.x, 0.05f) << c.where;
+        EXPECT_NEAR(mark.y / ring, c.y, 0.05f) << c.where;
+    }
+    FrameLoop::RunFor(1.2);
+    enemy->state = EnemyAI::State::Patrol;
+    ASSERT_TRUE(pass.Draw(640, 360));
+    EXPECT_TRUE(red().empty()) << "the mark fades";
 }
 
 TEST(SceneRendererTest, MalformedMeshesAreRefusedWithTheirName) {
