@@ -6,11 +6,18 @@
 #include "server/store/ServiceStore.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,6 +37,8 @@
 
 #include "server/BackendService.h"
 #include "server/DatabaseError.h"
+#include "server/LoginThrottle.h"
+#include "server/RateLimiter.h"
 #include "server/store/RedisRanks.h"
 
 namespace {
@@ -348,34 +357,194 @@ TEST_P(ServiceStoreTest, ATicketWorksOnEveryServiceAndTheTrimAndExpiryHoldAcross
               server::ErrorCode::NotAuthenticated);
 }
 
-TEST_P(ServiceStoreTest, APlayersAllowanceIsOneCountForAllServicesWithRedis) {
-    auto options = Options();
-    options.requestsPerMinute = 5;
-    BackendService a(location_->location(), options);
-    BackendService b(location_->location(), options);
-    const auto ticket = a.LoginWithCustomId({"device", true}).value().sessionTicket;
-    const auto otherTicket = b.LoginWithCustomId({"other", true}).value().sessionTicket;
-    auto admitted = [&] {
-        int count = 0;
-        for (int i = 0; i < 20; ++i) {
-            const auto reply = (i % 2 == 0 ? a : b).GetTitleData(ticket, {});
-            if (reply.ok()) {
-                ++count;
-            } else {
-                EXPECT_EQ(reply.error().code, server::ErrorCode::TooManyRequests);
-            }
+// Each bound tried 20 times, alternating between two services over one store: as two
+// processes they count as one only when Redis holds the counts; as the services of one
+// process (one per worker) they always do.
+TEST_P(ServiceStoreTest, EveryAllowanceIsOneCountForAllServicesOfAProcessAndWithRedis) {
+    using server::ErrorCode;
+    for (const bool oneProcess : {false, true}) {
+        SCOPED_TRACE(oneProcess ? "one process" : "two processes");
+        StoreLocation location(GetParam() == "sqlite" ? "sqlite" : "pg");
+        auto options = Options();
+        options.requestsPerMinute = 5;
+        options.loginsPerMinutePerAddress = 6;
+        options.loginsPerMinutePerDevice = 4;
+        if (oneProcess) {
+            options.processRequests = std::make_shared<server::RateLimiter>(5);
+            options.processLogins = std::make_shared<server::LoginThrottle>(6, 4);
         }
-        return count;
-    };
-    // Without Redis each process counts on its own: two processes give twice the allowance.
-    const int expected = GetParam() == "redis" ? 5 : 10;
-    EXPECT_EQ(admitted(), expected);
-    // Another player's allowance is their own.
-    EXPECT_TRUE(b.GetTitleData(otherTicket, {}).ok());
-    now_ += 59'999;
-    EXPECT_FALSE(a.GetTitleData(ticket, {}).ok());
-    now_ += 1;
-    EXPECT_EQ(admitted(), expected);
+        BackendService a(location.location(), options);
+        BackendService b(location.location(), options);
+        // Logins without an address (the game's own service) are not counted.
+        const auto ticket = a.LoginWithCustomId({"device", true}).value().sessionTicket;
+        const auto otherTicket = b.LoginWithCustomId({"other", true}).value().sessionTicket;
+        auto error = [](const auto& result) {
+            return result.ok() ? std::optional<ErrorCode>() : result.error().code;
+        };
+        struct Bound {
+            const char* name;
+            int limit;
+            std::function<std::optional<ErrorCode>(BackendService&, int)> attempt;
+        };
+        const std::vector<Bound> bounds = {
+            {"requests of a player", 5,
+             [&](BackendService& s, int) { return error(s.GetTitleData(ticket, {})); }},
+            {"logins from an address", 6,
+             [&](BackendService& s, int i) {
+                 return error(
+                     s.LoginWithCustomId({"new-" + std::to_string(i), true}, {}, "10.0.0.1"));
+             }},
+            {"logins of a device", 4,
+             [&](BackendService& s, int i) {
+                 return error(
+                     s.LoginWithCustomId({"phone", true}, {}, "10.1.0." + std::to_string(i)));
+             }},
+        };
+        const bool shared = oneProcess || GetParam() == "redis";
+        for (const auto& bound : bounds) {
+            int admitted = 0;
+            for (int i = 0; i < 20; ++i) {
+                const auto refused = bound.attempt(i % 2 == 0 ? a : b, i);
+                if (!refused) {
+                    ++admitted;
+                } else {
+                    EXPECT_EQ(*refused, ErrorCode::TooManyRequests) << bound.name;
+                }
+            }
+            EXPECT_EQ(admitted, shared ? bound.limit : 2 * bound.limit) << bound.name;
+        }
+        // Another player's allowance is their own; a new minute opens every bound again.
+        EXPECT_TRUE(b.GetTitleData(otherTicket, {}).ok());
+        now_ += 59'999;
+        EXPECT_FALSE(a.GetTitleData(ticket, {}).ok());
+        now_ += 1;
+        for (const auto& bound : bounds) {
+            EXPECT_FALSE(bound.attempt(b, 100)) << bound.name;
+        }
+    }
+}
+
+// Services on connections of their own write at once, as the workers of several processes
+// do; boards loaded before the writes follow them. Every service then answers the order of
+// the rows themselves (value, then reached, then row id), with each player's highest total.
+TEST_P(ServiceStoreTest, WritersAtOnceOnSeveralConnectionsLeaveEveryServiceTheSameOrder) {
+    if (GetParam() == "sqlite") {
+        GTEST_SKIP() << "an SQLite file takes one writer at a time";
+    }
+    constexpr int kWriters = 4;
+    constexpr int kPlayersEach = 5;
+    constexpr int kRounds = 60;
+    std::vector<std::unique_ptr<BackendService>> services;
+    std::vector<std::vector<std::string>> tickets(kWriters);
+    std::vector<std::string> ids;
+    for (int w = 0; w < kWriters; ++w) {
+        services.push_back(Open());
+        for (int p = 0; p < kPlayersEach; ++p) {
+            const auto login =
+                services[w]
+                    ->LoginWithCustomId(
+                        {"device-" + std::to_string(w) + "-" + std::to_string(p), true})
+                    .value();
+            tickets[w].push_back(login.sessionTicket);
+            ids.push_back(login.playerId);
+        }
+    }
+    for (int w = 0; w < kWriters; ++w) {
+        ASSERT_TRUE(services[w]->GetLeaderboard(tickets[w][0], {kKills, 0, 100, {}}).ok());
+    }
+    std::map<std::string, int> highest;
+    std::mutex highestMutex;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            std::mt19937 random(static_cast<unsigned>(w + 1));
+            for (int round = 0; round < kRounds; ++round) {
+                const std::size_t p = random() % kPlayersEach;
+                // A small range of values: many writers reach the same ones together.
+                const int value = static_cast<int>(random() % 8);
+                if (!services[w]
+                         ->UpdatePlayerStatistics(tickets[w][p],
+                                                  {{{kKills, value}, {kHeads, value / 2}}})
+                         .ok()) {
+                    ++failures;
+                    continue;
+                }
+                // Each read looks for the others' commits while some are still running.
+                if (!services[w]->GetLeaderboard(tickets[w][p], {kKills, 0, 10, {}}).ok()) {
+                    ++failures;
+                }
+                std::lock_guard lock(highestMutex);
+                int& best = highest.try_emplace(ids[w * kPlayersEach + p], 0).first->second;
+                best = std::max(best, value);
+            }
+        });
+    }
+    for (auto& writer : writers) {
+        writer.join();
+    }
+    ASSERT_EQ(failures.load(), 0);
+    std::vector<std::pair<std::string, int>> rows;
+    {
+        pqxx::connection connection(location_->location());
+        pqxx::nontransaction work(connection);
+        for (const auto& row : work.exec_params(
+                 "SELECT p.public_id, s.value FROM statistics s JOIN players p ON p.id = s.player "
+                 "WHERE s.name = $1 ORDER BY s.value DESC, s.reached ASC, s.player ASC",
+                 std::string(kKills))) {
+            rows.emplace_back(row[0].as<std::string>(), row[1].as<int>());
+        }
+    }
+    ASSERT_EQ(rows.size(), highest.size());
+    for (const auto& [id, value] : rows) {
+        EXPECT_EQ(value, highest[id]) << id;
+    }
+    for (int w = 0; w < kWriters; ++w) {
+        const auto board =
+            services[w]->GetLeaderboard(tickets[w][0], {kKills, 0, 100, {}}).value().leaderboard;
+        ASSERT_EQ(board.size(), rows.size()) << "service " << w;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(board[i].playerId, rows[i].first) << "service " << w << " place " << i;
+            EXPECT_EQ(board[i].statValue, rows[i].second) << "service " << w << " place " << i;
+        }
+    }
+}
+
+// A write waits only for writers of the same value on the same board, whose tie it must
+// follow in commit order; writers of other values go by.
+TEST_P(ServiceStoreTest, OnlyWritersOfTheSameValueWaitForEachOther) {
+    if (GetParam() == "sqlite") {
+        GTEST_SKIP() << "an SQLite file takes one writer at a time";
+    }
+    auto first = Open();
+    auto second = Open();
+    const auto early = first->LoginWithCustomId({"early", true}).value();
+    const auto late = second->LoginWithCustomId({"late", true}).value();
+    const auto other = first->LoginWithCustomId({"other", true}).value();
+    // A writer of 7 that has not committed yet: it holds the tie of 7 on the kills board.
+    pqxx::connection connection(location_->location());
+    pqxx::work held(connection);
+    held.exec_params("SELECT pg_advisory_xact_lock(hashtext($1), hashint8($2))",
+                     std::string(kKills), 7);
+    auto sameValue = std::async(std::launch::async, [&] {
+        return second->UpdatePlayerStatistics(late.sessionTicket, {{{kKills, 7}}}).ok();
+    });
+    auto otherValue = std::async(std::launch::async, [&] {
+        return first->UpdatePlayerStatistics(other.sessionTicket, {{{kKills, 8}}}).ok();
+    });
+    ASSERT_EQ(otherValue.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_TRUE(otherValue.get());
+    EXPECT_EQ(sameValue.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    held.commit();
+    EXPECT_TRUE(sameValue.get());
+    // Reached after the wait, so behind one who reached 7 earlier.
+    ASSERT_TRUE(first->UpdatePlayerStatistics(early.sessionTicket, {{{kKills, 7}}}).ok());
+    const auto board =
+        first->GetLeaderboard(early.sessionTicket, {kKills, 0, 10, {}}).value().leaderboard;
+    ASSERT_EQ(board.size(), 3u);
+    EXPECT_EQ(board[0].playerId, other.playerId);
+    EXPECT_EQ(board[1].playerId, late.playerId);
+    EXPECT_EQ(board[2].playerId, early.playerId);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServiceStoreTest,
