@@ -17,11 +17,13 @@ FrameDrawer::FrameDrawer(GameWindow& window)
       fonts_(platform::render::ttf::FontSet::FromSystem()),
       renderer_(std::make_unique<platform::render::gles::GlesRenderer>(fonts_.get())),
       pass_(std::make_unique<platform::render::ui::UIDrawPass>(*renderer_)),
+      hud_(std::make_unique<HudDrawer>(*renderer_)),
       scene_(std::make_unique<platform::render::gles::GlesSceneRenderer>()),
       battle_(std::make_unique<platform::render::scene::BattleScenePass>(*scene_)) {}
 
 FrameDrawer::~FrameDrawer() {
     battle_.reset();  // its meshes go while the scene renderer is there
+    hud_.reset();     // its pictures go while the renderer is there
 }
 
 platform::render::Renderer& FrameDrawer::renderer() {
@@ -45,6 +47,14 @@ void FrameDrawer::Draw() {
                         static_cast<float>(stage.width), static_cast<float>(stage.height)};
     if (!viewport.empty() && Root::exists()) {
         const Root& root = Root::inst();
+        if (battle) {
+            // The battle's canvas is the design size, under the toolkit's screens.
+            renderer_->SetView(platform::render::ui::UIDrawPass::FitView(
+                Root::kDesignWidth, Root::kDesignHeight, viewport));
+            renderer_->SetClip(Rect{0.0f, 0.0f, Root::kDesignWidth, Root::kDesignHeight});
+            hud_->Draw();
+            renderer_->SetClip(std::nullopt);
+        }
         pass_->Draw(root, viewport);
         renderer_->SetView(
             platform::render::ui::UIDrawPass::FitView(root.width(), root.height(), viewport));

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "AdOverlay.h"
+#include "HudDrawer.h"
 
 #include "platform/render/PixelImage.h"
 
@@ -27,9 +28,10 @@ namespace window {
 
 class GameWindow;
 
-// Draws one frame of the game into the window through the renderer: the UI stage letterboxed
-// into the drawable (black bars), then what the simulated advertising services show over it;
-// in a battle, the battle's 3D scene under all of it (filling the bars too).
+// Draws one frame of the game into the window through the renderer: the engine's own UI (the
+// battle HUD) and the UI stage over it, letterboxed into the drawable (black bars), then what the
+// simulated advertising services show over it; in a battle, the battle's 3D scene under all of
+// it (filling the bars too).
 // The window's OpenGL ES context must be current and outlive it.
 class FrameDrawer {
 public:
@@ -43,6 +45,7 @@ public:
     // The drawable's pixels as the last Draw left them, rows top to bottom.
     platform::render::PixelImage ReadPixels() const;
     platform::render::Renderer& renderer();
+    const HudDrawer& hud() const { return *hud_; }
     // Forgets uploaded pictures (after a process reset replaced the packages).
     void ForgetTextures();
 
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<platform::render::ttf::FontSet> fonts_;
     std::unique_ptr<platform::render::gles::GlesRenderer> renderer_;
     std::unique_ptr<platform::render::ui::UIDrawPass> pass_;
+    std::unique_ptr<HudDrawer> hud_;
     std::unique_ptr<platform::render::gles::GlesSceneRenderer> scene_;
     std::unique_ptr<platform::render::scene::BattleScenePass> battle_;
     AdOverlay ads_;

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "HudLayout.h"
+
 #include "platform/engine/Input.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/Screen.h"
 #include "platform/uikit/Component.h"
 #include "platform/uikit/List.h"
@@ -84,6 +87,8 @@ void PointerRouter::Down(int finger, Vector2 design) {
                 glide_ = {};  // a finger on a gliding list stops it
             }
         }
+    } else {
+        press.engineButton = HudLayout::ButtonAt(design);
     }
     presses_[finger] = press;
 }
@@ -116,6 +121,15 @@ void PointerRouter::Up(int finger, Vector2 design) {
     }
     if (press.scrolling) {
         glide_ = {press.list, press.velocity};
+        return;
+    }
+    if (press.engineButton != nullptr) {
+        if (HitAt(design) == nullptr) {
+            platform::engine::ui::Button* button = HudLayout::ButtonAt(design);
+            if (button != nullptr && button == press.engineButton) {
+                button->Click();
+            }
+        }
         return;
     }
     const auto target = press.target.lock();

@@ -12,12 +12,17 @@ class Slider;
 class TextInput;
 }  // namespace platform::uikit
 
+namespace platform::engine::ui {
+class Button;
+}
+
 namespace window {
 
 // Fingers on the stage, in design coordinates (origin top-left), turned into what the game
 // reads: every finger is an engine touch (screen pixels, origin bottom-left: the battle's
 // touch controls read those), and on the UI a press and release on the same element is a tap
-// through the same hit testing as the headless host's `tap-at`. A press on a slider drags it;
+// through the same hit testing as the headless host's `tap-at`; where no toolkit element is hit,
+// a press and release on the same button of the engine's own UI (the battle HUD) clicks it. A press on a slider drags it;
 // a drag that starts in a list scrolls the list (and goes on gliding after the finger lifts)
 // instead of tapping; a tap on a text input focuses it for typing (see TextEntry).
 class PointerRouter {
@@ -44,6 +49,8 @@ private:
         std::weak_ptr<platform::uikit::Element> target;
         std::weak_ptr<platform::uikit::Slider> slider;
         std::weak_ptr<platform::uikit::List> list;
+        // Only compared with the button found at the release, never followed: it may be gone.
+        const platform::engine::ui::Button* engineButton = nullptr;
         platform::engine::Vector2 start;
         platform::engine::Vector2 last;
         float listStart = 0.0f;
