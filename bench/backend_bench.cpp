@@ -170,7 +170,8 @@ void SeedPostgres(Population& population, const std::string& url, int players) {
     work.exec("INSERT INTO statistics (name, player, value, reached) SELECT '" +
               std::string(kKills) + "', g, (g::bigint * 7919) % 50001, g FROM generate_series(1, " +
               n + ") AS g");
-    work.exec("UPDATE counters SET value = " + n + " WHERE name = 'reached'");
+    // Writes from now on are reached after the seeded rows.
+    work.exec("SELECT setval('reached_numbers', " + n + ")");
     work.exec(
         "INSERT INTO locations (player, country, last_login) SELECT g, 'BR', 0 "
         "FROM generate_series(1, " +
