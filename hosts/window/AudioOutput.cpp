@@ -10,7 +10,9 @@
 
 #include "platform/engine/AudioRecord.h"
 #include "platform/engine/AudioSource.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Transform.h"
 
 namespace window {
 
@@ -43,7 +45,52 @@ AudioOutput::AudioOutput(const std::filesystem::path& assets, std::ostream& warn
     Mix_AllocateChannels(kChannels);
     open_ = true;
     // Sounds already played before the device opened are not caught up.
-    recordSeen_ = platform::engine::AudioRecord::Entries().size();
+    nextSound_ = platform::engine::AudioRecord::Next();
+}
+
+AudioOutput::Placement AudioOutput::Place(const platform::engine::Vector3& listener,
+                                          const platform::engine::Vector3& listenerForward,
+                                          const platform::engine::Vector3& sound) {
+    platform::engine::Vector3 to = sound - listener;
+    to.y = 0.0f;
+    const float distance = to.magnitude();
+    Placement placement;
+    const float far =
+        std::clamp((distance - kNearDistance) / (kFarDistance - kNearDistance), 0.0f, 1.0f);
+    placement.distance = static_cast<int>(std::lround(far * 255.0f));
+    platform::engine::Vector3 forward{listenerForward.x, 0.0f, listenerForward.z};
+    if (distance < 1e-3f || forward.magnitude() < 1e-6f) {
+        return placement;  // on the listener, or looking straight up or down: centred
+    }
+    forward = forward.normalized();
+    // The engine's right hand: forward (0, 0, 1) has (1, 0, 0) on its right.
+    const float ahead = to.x * forward.x + to.z * forward.z;
+    const float right = to.x * forward.z - to.z * forward.x;
+    const double degrees = std::atan2(static_cast<double>(right), static_cast<double>(ahead)) *
+                           180.0 / 3.14159265358979323846;
+    placement.angle =
+        static_cast<int>(std::lround(degrees < 0.0 ? degrees + 360.0 : degrees)) % 360;
+    return placement;
+}
+
+void AudioOutput::ReadListener() {
+    platform::engine::Camera* camera = platform::engine::Camera::main();
+    hasListener_ = camera != nullptr;
+    if (hasListener_) {
+        listener_ = camera->transform().position();
+        listenerForward_ = camera->transform().forward();
+    }
+}
+
+void AudioOutput::Position(int channel, bool positional,
+                           const platform::engine::Vector3& position) {
+    if (!positional || !hasListener_) {
+        // A channel keeps its panning from the sound it played before.
+        Mix_SetPosition(channel, 0, 0);
+        return;
+    }
+    const Placement p = Place(listener_, listenerForward_, position);
+    Mix_SetPosition(channel, static_cast<Sint16>(p.angle), static_cast<Uint8>(p.distance));
 }
 
 AudioOutput::~AudioOutput() {
@@ -59,7 +106,7 @@ AudioOutput::~AudioOutput() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* AudioOutput::Chunk(const std::string& clipName) {
+Mix_Chunk* AudioOutput::Chunk(std::string_view clipName) {
     if (const auto it = chunks_.find(clipName); it != chunks_.end()) {
         return it->second;
     }
@@ -69,7 +116,7 @@ Mix_Chunk* AudioOutput::Chunk(const std::string& clipName) {
     const std::filesystem::path file = files_.Find(clipName);
     Mix_Chunk* chunk = file.empty() ? nullptr : Mix_LoadWAV(file.string().c_str());
     if (chunk == nullptr) {
-        missing_.insert(clipName);
+        missing_.emplace(clipName);
         warnings_ << "waveshot-play: no sound for the clip \"" << clipName << "\" ("
                   << (file.empty() ? std::string("no .ogg or .wav of that name in the assets")
                                    : file.string() + ": " + Mix_GetError())
@@ -94,6 +141,7 @@ void AudioOutput::Update() {
     if (!open_ || paused_) {
         return;
     }
+    ReadListener();
     // Sources that play now.
     std::set<int> alive;
     for (platform::engine::Behaviour* behaviour : platform::engine::Engine::Get().behaviours()) {
@@ -131,6 +179,9 @@ void AudioOutput::Update() {
             voice.paused = false;
             if (Mix_Chunk* chunk = Chunk(clip)) {
                 voice.channel = Mix_PlayChannel(-1, chunk, voice.looping ? -1 : 0);
+                if (voice.channel >= 0 && !source->spatial()) {
+                    Position(voice.channel, false, {});
+                }
             }
         } else if (voice.paused && voice.channel >= 0) {
             Mix_Resume(voice.channel);
@@ -139,6 +190,10 @@ void AudioOutput::Update() {
         voice.lastTime = source->time();
         if (voice.channel >= 0) {
             Mix_Volume(voice.channel, MixerVolume(source->volume(), source->mute()));
+            if (source->spatial()) {
+                // A moving source (a lift, an enemy) is placed again every frame.
+                Position(voice.channel, true, source->transform().position());
+            }
         }
     }
     for (auto it = voices_.begin(); it != voices_.end();) {
@@ -151,19 +206,21 @@ void AudioOutput::Update() {
     }
 
     // One-shots started since the last look.
-    const std::vector<platform::engine::PlayedSound>& played = AudioRecord::Entries();
-    if (recordSeen_ > played.size()) {
-        recordSeen_ = 0;  // the record was cleared (a process reset)
+    if (nextSound_ < AudioRecord::Oldest()) {
+        missed_ += AudioRecord::Oldest() - nextSound_;
+        nextSound_ = AudioRecord::Oldest();
     }
-    for (; recordSeen_ < played.size(); ++recordSeen_) {
-        const platform::engine::PlayedSound& sound = played[recordSeen_];
-        if (sound.kind != SoundKind::OneShot || sound.muted || sound.volume <= 0.0f) {
+    for (; nextSound_ < AudioRecord::Next(); ++nextSound_) {
+        const platform::engine::PlayedSound* sound = AudioRecord::Find(nextSound_);
+        if (sound == nullptr || sound->kind != SoundKind::OneShot || sound->muted ||
+            sound->volume <= 0.0f) {
             continue;
         }
-        if (Mix_Chunk* chunk = Chunk(sound.clip)) {
+        if (Mix_Chunk* chunk = Chunk(sound->clip)) {
             const int channel = Mix_PlayChannel(-1, chunk, 0);
             if (channel >= 0) {
-                Mix_Volume(channel, MixerVolume(sound.volume, false));
+                Mix_Volume(channel, MixerVolume(sound->volume, false));
+                Position(channel, sound->positional, sound->position);
             }
         }
     }

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/engine/Process.h"
 #include "platform/engine/Time.h"
@@ -12,12 +15,28 @@ namespace platform::engine {
 
 namespace {
 
-std::vector<PlayedSound>& Sounds() {
-    static std::vector<PlayedSound> sounds = [] {
-        Process::OnReset([] { Sounds().clear(); });
-        return std::vector<PlayedSound>{};
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct Ring {
+    std::array<PlayedSound, AudioRecord::kCapacity> sounds{};
+    std::uint64_t next = 0;    // sequence of the next sound
+    std::uint64_t oldest = 0;  // first sequence still held
+    // Node-based, so the strings never move and entries may point into them.
+    std::unordered_set<std::string, NameHash, std::equal_to<>> names;
+    std::string detail;  // the trace text, reused for every sound
+};
+
+Ring& Get() {
+    // Leaked on purpose: sounds can be recorded from static destructors of other objects.
+    static Ring* ring = [] {
+        auto* r = new Ring();
+        Process::OnReset([r] { r->oldest = r->next; });
+        return r;
     }();
-    return sounds;
+    return *ring;
 }
 
 // "<kind> <clip> @<source> volume=<v>[ muted]" into `out` (cleared first).
@@ -50,21 +69,58 @@ void WriteTraceDetail(std::string& out, const PlayedSound& sound) {
 
 }  // namespace
 
-void AudioRecord::Add(PlayedSound sound) {
-    sound.frame = Time::frameCount();
-    // One text reused for every sound: a shot's sound builds no string of its own for the trace.
-    static std::string detail;
-    WriteTraceDetail(detail, sound);
-    Trace::Record("sound", detail);
-    Sounds().push_back(std::move(sound));
+const PlayedSound& AudioRecord::View::operator[](std::size_t index) const {
+    return Get().sounds[(first_ + index) % kCapacity];
 }
 
-const std::vector<PlayedSound>& AudioRecord::Entries() {
-    return Sounds();
+std::string_view AudioRecord::Intern(std::string_view name) {
+    Ring& r = Get();
+    auto it = r.names.find(name);
+    if (it == r.names.end()) {
+        it = r.names.emplace(name).first;
+    }
+    return *it;
+}
+
+void AudioRecord::Add(PlayedSound sound) {
+    Ring& r = Get();
+    sound.clip = Intern(sound.clip);
+    sound.source = Intern(sound.source);
+    sound.frame = Time::frameCount();
+    sound.sequence = r.next;
+    WriteTraceDetail(r.detail, sound);
+    Trace::Record("sound", r.detail);
+    r.sounds[r.next % kCapacity] = sound;
+    ++r.next;
+    if (r.next - r.oldest > kCapacity) {
+        r.oldest = r.next - kCapacity;
+    }
+}
+
+AudioRecord::View AudioRecord::Entries() {
+    const Ring& r = Get();
+    return View(r.oldest, static_cast<std::size_t>(r.next - r.oldest));
 }
 
 void AudioRecord::Clear() {
-    Sounds().clear();
+    Ring& r = Get();
+    r.oldest = r.next;
+}
+
+std::uint64_t AudioRecord::Next() {
+    return Get().next;
+}
+
+std::uint64_t AudioRecord::Oldest() {
+    return Get().oldest;
+}
+
+const PlayedSound* AudioRecord::Find(std::uint64_t sequence) {
+    const Ring& r = Get();
+    if (sequence < r.oldest || sequence >= r.next) {
+        return nullptr;
+    }
+    return &r.sounds[sequence % kCapacity];
 }
 
 std::string_view AudioRecord::KindName(SoundKind kind) {

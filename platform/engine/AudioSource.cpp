@@ -5,6 +5,7 @@
 
 #include "platform/engine/AudioRecord.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 
 namespace platform::engine {
 
@@ -51,7 +52,17 @@ void AudioSource::Rebase() {
 }
 
 void AudioSource::Record(const AudioClip& clip, SoundKind kind, float volume) {
-    AudioRecord::Add(PlayedSound{clip.name(), name(), kind, volume, mute_, 0});
+    PlayedSound sound;
+    sound.clip = clip.name();
+    sound.source = name();
+    sound.kind = kind;
+    sound.volume = volume;
+    sound.muted = mute_;
+    sound.positional = spatial_;
+    if (spatial_) {
+        sound.position = transform().position();
+    }
+    AudioRecord::Add(sound);
 }
 
 void AudioSource::Play() {

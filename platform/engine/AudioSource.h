@@ -28,6 +28,10 @@ public:
     // Playback speed; the position runs at |pitch| times real time.
     float pitch() const { return pitch_; }
     void SetPitch(float pitch);
+    // Heard from where its object stands (panned and fainter with distance from the listener)
+    // instead of flat; off by default.
+    bool spatial() const { return spatial_; }
+    void SetSpatial(bool spatial) { spatial_ = spatial; }
     // Play the clip whenever the source becomes enabled (true by default, as in the engine).
     bool playOnAwake() const { return playOnAwake_; }
     void SetPlayOnAwake(bool playOnAwake) { playOnAwake_ = playOnAwake; }
@@ -62,6 +66,7 @@ private:
     bool loop_ = false;
     float pitch_ = 1.0f;
     bool playOnAwake_ = true;
+    bool spatial_ = false;
 
     bool playing_ = false;
     bool paused_ = false;
