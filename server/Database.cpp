@@ -172,6 +172,15 @@ void Database::Exec(std::string_view sql) {
     }
 }
 
+void Database::Rollback() noexcept {
+    try {
+        Statement(*this, "ROLLBACK").Run();
+    } catch (...) {
+        // Out of memory or a failed statement: the plain call still ends the transaction.
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 int Database::SchemaVersion() {
     Statement version(*this, "PRAGMA user_version");
     return version.Step() ? static_cast<int>(version.Int(0)) : 0;

@@ -37,6 +37,9 @@ public:
     Database& operator=(const Database&) = delete;
 
     void Exec(std::string_view sql);
+    // Ends the open transaction, never throwing (destructors call it): a kept statement, as
+    // ending each read request's snapshot must not parse SQL anew.
+    void Rollback() noexcept;
     int SchemaVersion();
     // Changes when another connection commits to the same file (SQLite's data_version).
     std::int64_t DataVersion();

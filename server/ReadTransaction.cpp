@@ -17,7 +17,7 @@ ReadTransaction::~ReadTransaction() {
     // Nothing was written, so ending it cannot lose anything; ROLLBACK also ends a read that
     // an error left half way.
     if (began_ && sqlite3_get_autocommit(db_.handle()) == 0) {
-        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        db_.Rollback();
     }
 }
 

@@ -89,13 +89,14 @@ LoginOutcome SqliteStore::Login(const LoginWrite& request) {
         // 64 random bits; a clash (practically never) draws again.
         for (int attempt = 0; attempt < 8 && outcome.player == 0; ++attempt) {
             const std::string publicId = request.drawPublicId(login);
-            Statement taken(db_, "SELECT 1 FROM players WHERE public_id = ?");
-            if (taken.Bind(1, publicId).Step()) {
+            // The custom id is known to be free here, so only a taken public id conflicts.
+            Statement insert(db_,
+                             "INSERT INTO players (public_id, custom_id, created) VALUES (?, ?, ?) "
+                             "ON CONFLICT (public_id) DO NOTHING");
+            insert.Bind(1, publicId).Bind(2, request.customId).Bind(3, request.now).Run();
+            if (sqlite3_changes(db_.handle()) != 1) {
                 continue;
             }
-            Statement insert(
-                db_, "INSERT INTO players (public_id, custom_id, created) VALUES (?, ?, ?)");
-            insert.Bind(1, publicId).Bind(2, request.customId).Bind(3, request.now).Run();
             outcome.player = sqlite3_last_insert_rowid(db_.handle());
             outcome.publicId = publicId;
             outcome.newlyCreated = true;
@@ -111,14 +112,26 @@ LoginOutcome SqliteStore::Login(const LoginWrite& request) {
             "INSERT INTO locations (player, country, last_login) VALUES (?, ?, ?) "
             "ON CONFLICT (player, country) DO UPDATE SET last_login = excluded.last_login");
         seen.Bind(1, outcome.player).Bind(2, *request.country).Bind(3, request.now).Run();
+        cards_.Forget(outcome.player);
     }
-    // A seeded generator (the deterministic mode) can repeat a ticket of an earlier run.
+    Statement expired(db_, "DELETE FROM sessions WHERE expires <= ?");
+    expired.Bind(1, request.now).Run();
+    // A seeded generator (the deterministic mode) can repeat a ticket of an earlier run: a
+    // ticket already held is not inserted, and another is drawn.
+    Statement session(db_,
+                      "INSERT INTO sessions (ticket_hash, player, expires, login) "
+                      "VALUES (?, ?, ?, ?) ON CONFLICT (ticket_hash) DO NOTHING");
     std::string hash;
     for (int attempt = 0; attempt < 8; ++attempt) {
         outcome.ticket = request.drawTicket(login);
         hash = request.ticketHash(outcome.ticket);
-        Statement taken(db_, "SELECT 1 FROM sessions WHERE ticket_hash = ?");
-        if (!taken.BindBlob(1, hash.data(), hash.size()).Step()) {
+        session.BindBlob(1, hash.data(), hash.size())
+            .Bind(2, outcome.player)
+            .Bind(3, request.expires)
+            .Bind(4, login)
+            .Run();
+        session.Reset();
+        if (sqlite3_changes(db_.handle()) == 1) {
             break;
         }
         hash.clear();
@@ -127,15 +140,6 @@ LoginOutcome SqliteStore::Login(const LoginWrite& request) {
         outcome.status = LoginOutcome::Status::NoTicket;
         return outcome;
     }
-    Statement expired(db_, "DELETE FROM sessions WHERE expires <= ?");
-    expired.Bind(1, request.now).Run();
-    Statement session(
-        db_, "INSERT INTO sessions (ticket_hash, player, expires, login) VALUES (?, ?, ?, ?)");
-    session.BindBlob(1, hash.data(), hash.size())
-        .Bind(2, outcome.player)
-        .Bind(3, request.expires)
-        .Bind(4, login)
-        .Run();
     // The new session always stays; of the others the most recently made ones fill the rest.
     // Expiry alone cannot order them: logins within one millisecond expire together.
     Statement trim(db_,
@@ -207,6 +211,7 @@ void SqliteStore::SetDisplayName(std::int64_t player, const std::string& name) {
     Transaction transaction(db_);
     Statement update(db_, "UPDATE players SET display_name = ? WHERE id = ?");
     update.Bind(1, name).Bind(2, player).Run();
+    cards_.Forget(player);
     transaction.Commit();
 }
 
@@ -214,6 +219,7 @@ void SqliteStore::SetAvatarUrl(std::int64_t player, const std::string& url) {
     Transaction transaction(db_);
     Statement update(db_, "UPDATE players SET avatar_url = ? WHERE id = ?");
     update.Bind(1, url).Bind(2, player).Run();
+    cards_.Forget(player);
     transaction.Commit();
 }
 
@@ -324,17 +330,31 @@ std::size_t SqliteStore::BoardSize(const std::string& statistic) {
 std::vector<std::optional<BoardCard>> SqliteStore::Cards(const std::vector<std::int64_t>& players,
                                                          std::size_t locationsEach) {
     std::vector<std::optional<BoardCard>> cards(players.size());
-    if (players.empty()) {
+    cards_.Follow(db_.DataVersion());
+    // Slots of the players not in memory, read in the two statements below.
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        cards[i] = cards_.Find(players[i], locationsEach);
+        if (!cards[i]) {
+            missing.push_back(i);
+        }
+    }
+    if (missing.empty()) {
         return cards;
     }
-    const std::string ids = JsonIds(players);
+    std::vector<std::int64_t> ids;
+    ids.reserve(missing.size());
+    for (const std::size_t slot : missing) {
+        ids.push_back(players[slot]);
+    }
+    const std::string idsJson = JsonIds(ids);
     Statement find(db_,
                    "SELECT j.key, p.public_id, p.display_name, p.avatar_url "
                    "FROM json_each(?) AS j JOIN players AS p ON p.id = j.value");
-    find.Bind(1, ids);
+    find.Bind(1, idsJson);
     while (find.Step()) {
-        const auto slot = static_cast<std::size_t>(find.Int(0));
-        if (slot >= cards.size()) {
+        const auto index = static_cast<std::size_t>(find.Int(0));
+        if (index >= missing.size()) {
             continue;
         }
         BoardCard card;
@@ -345,29 +365,33 @@ std::vector<std::optional<BoardCard>> SqliteStore::Cards(const std::vector<std::
         if (!find.IsNull(3)) {
             card.avatarUrl = find.Text(3);
         }
-        cards[slot] = std::move(card);
+        cards[missing[index]] = std::move(card);
     }
-    if (locationsEach == 0) {
-        return cards;
-    }
-    std::unordered_map<std::int64_t, std::vector<std::size_t>> slotsOf;
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        slotsOf[players[i]].push_back(i);
-    }
-    Statement locations(db_,
-                        "SELECT player, country, last_login FROM locations WHERE player IN "
-                        "(SELECT value FROM json_each(?)) "
-                        "ORDER BY player, last_login DESC, country ASC");
-    locations.Bind(1, ids);
-    while (locations.Step()) {
-        const auto found = slotsOf.find(locations.Int(0));
-        if (found == slotsOf.end()) {
-            continue;
+    if (locationsEach > 0) {
+        std::unordered_map<std::int64_t, std::vector<std::size_t>> slotsOf;
+        for (const std::size_t slot : missing) {
+            slotsOf[players[slot]].push_back(slot);
         }
-        for (const std::size_t slot : found->second) {
-            if (cards[slot] && cards[slot]->locations.size() < locationsEach) {
-                cards[slot]->locations.push_back({locations.Text(1), locations.Int(2)});
+        Statement locations(db_,
+                            "SELECT player, country, last_login FROM locations WHERE player IN "
+                            "(SELECT value FROM json_each(?)) "
+                            "ORDER BY player, last_login DESC, country ASC");
+        locations.Bind(1, idsJson);
+        while (locations.Step()) {
+            const auto found = slotsOf.find(locations.Int(0));
+            if (found == slotsOf.end()) {
+                continue;
             }
+            for (const std::size_t slot : found->second) {
+                if (cards[slot] && cards[slot]->locations.size() < locationsEach) {
+                    cards[slot]->locations.push_back({locations.Text(1), locations.Int(2)});
+                }
+            }
+        }
+    }
+    for (const std::size_t slot : missing) {
+        if (cards[slot]) {
+            cards_.Keep(players[slot], *cards[slot], locationsEach);
         }
     }
     return cards;

@@ -5,14 +5,15 @@
 
 #include "server/BoardCache.h"
 #include "server/Database.h"
+#include "server/PlayerCards.h"
 #include "server/WalCheckpointer.h"
 #include "server/store/ServiceStore.h"
 
 namespace server {
 
 // The embedded store: one SQLite file (WAL), statements kept prepared, boards in memory
-// (BoardCache), checkpoints off the request path (WalCheckpointer). Several processes may
-// share the file; each follows the others' commits.
+// (BoardCache) with the players' cards they show (PlayerCards), checkpoints off the request path
+// (WalCheckpointer). Several processes may share the file; each follows the others' commits.
 class SqliteStore : public ServiceStore {
 public:
     SqliteStore(const std::string& path, const std::vector<std::string>& statistics);
@@ -61,6 +62,7 @@ private:
     Database db_;
     WalCheckpointer checkpointer_;
     BoardCache boards_;
+    PlayerCards cards_;
 };
 
 }  // namespace server

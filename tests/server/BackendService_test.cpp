@@ -456,6 +456,49 @@ TEST_F(ServiceFileTest, ABoardSeesWritesMadeThroughAnotherConnection) {
     EXPECT_EQ(board[0].playerId, b.playerId);
 }
 
+// Board rows show players' names, avatars and locations from memory; every change, by this
+// connection or another, must still reach the next board read.
+TEST_F(ServiceFileTest, BoardRowsShowNamesAndLocationsChangedThroughEitherConnection) {
+    auto clock = std::make_shared<long long>(1'700'000'000'000);
+    server::ServiceOptions options;
+    options.nowMillis = [clock] { return ++*clock; };
+    BackendService first(Path(), options);
+    BackendService second(Path(), options);
+    auto a = first.LoginWithCustomId({"a", true}, "BR").value();
+    ASSERT_TRUE(first.UpdatePlayerStatistics(a.sessionTicket, {{{kKills, 5}}}).ok());
+    const auto row = [&](bool locations) {
+        server::GetLeaderboardRequest request{kKills, 0, 10, {true, true, locations}};
+        auto board = first.GetLeaderboard(a.sessionTicket, request).value().leaderboard;
+        EXPECT_EQ(board.size(), 1u);
+        return board.at(0);
+    };
+    const auto countries = [](const server::LeaderboardEntry& entry) {
+        std::vector<std::string> codes;
+        for (const auto& location : entry.locations) {
+            codes.push_back(location.countryCode.value_or("?"));
+        }
+        return codes;
+    };
+    // A row read without locations, then with them.
+    EXPECT_FALSE(row(false).displayName.has_value());
+    EXPECT_EQ(countries(row(true)), std::vector<std::string>{"BR"});
+
+    ASSERT_TRUE(first.UpdateDisplayName(a.sessionTicket, {"Alpha"}).ok());
+    EXPECT_EQ(row(true).displayName, "Alpha");
+
+    auto again = second.LoginWithCustomId({"a", true}, "DE").value();
+    ASSERT_TRUE(second.UpdateDisplayName(again.sessionTicket, {"Bravo"}).ok());
+    ASSERT_TRUE(second.UpdateAvatarUrl(again.sessionTicket, {"https://x.example/b.png"}).ok());
+    const auto changed = row(true);
+    EXPECT_EQ(changed.displayName, "Bravo");
+    EXPECT_EQ(changed.avatarUrl, "https://x.example/b.png");
+    EXPECT_EQ(countries(changed), (std::vector<std::string>{"DE", "BR"}));
+
+    // A login through this connection moves its location first.
+    ASSERT_TRUE(first.LoginWithCustomId({"a", true}, "BR").ok());
+    EXPECT_EQ(countries(row(true)), (std::vector<std::string>{"BR", "DE"}));
+}
+
 TEST_F(ServiceFileTest, SeededRunsOverOneDatabaseNeverRepeatTicketsOrPlayerIds) {
     // Every run of the deterministic mode starts the generator from the same seed.
     auto seeded = [] {
