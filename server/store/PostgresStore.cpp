@@ -329,9 +329,12 @@ void PostgresStore::Prepare(pqxx::connection& c) {
               "UPDATE players SET data_version = data_version + 1 WHERE id = $1 "
               "RETURNING data_version");
     // The (board, value) lock is taken before the number, so equal values are numbered in
-    // the order they commit.
+    // the order they commit; a total sent again unchanged (the game sends them whole) takes
+    // neither, so players who stay at a common value (0 headshots) never queue on it.
     c.prepare("statistic_raise",
-              "WITH tie AS (SELECT pg_advisory_xact_lock(hashtext($1), hashint8($3))), "
+              "WITH tie AS (SELECT pg_advisory_xact_lock(hashtext($1), hashint8($3)) "
+              "WHERE NOT EXISTS (SELECT 1 FROM statistics WHERE name = $1 AND player = $2 "
+              "AND value >= $3)), "
               "number AS (SELECT nextval('reached_numbers') AS reached FROM tie) "
               "INSERT INTO statistics (name, player, value, reached, writer) "
               "SELECT $1, $2, $3, number.reached, pg_current_xact_id() FROM number "

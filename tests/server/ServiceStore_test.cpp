@@ -511,7 +511,7 @@ TEST_P(ServiceStoreTest, WritersAtOnceOnSeveralConnectionsLeaveEveryServiceTheSa
 }
 
 // A write waits only for writers of the same value on the same board, whose tie it must
-// follow in commit order; writers of other values go by.
+// follow in commit order; writers of other values, and totals sent again, go by.
 TEST_P(ServiceStoreTest, OnlyWritersOfTheSameValueWaitForEachOther) {
     if (GetParam() == "sqlite") {
         GTEST_SKIP() << "an SQLite file takes one writer at a time";
@@ -534,6 +534,12 @@ TEST_P(ServiceStoreTest, OnlyWritersOfTheSameValueWaitForEachOther) {
     });
     ASSERT_EQ(otherValue.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_TRUE(otherValue.get());
+    // A total sent again below the one stored changes nothing and waits for nobody.
+    auto unchanged = std::async(std::launch::async, [&] {
+        return first->UpdatePlayerStatistics(other.sessionTicket, {{{kKills, 7}}}).ok();
+    });
+    ASSERT_EQ(unchanged.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_TRUE(unchanged.get());
     EXPECT_EQ(sameValue.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
     held.commit();
     EXPECT_TRUE(sameValue.get());
