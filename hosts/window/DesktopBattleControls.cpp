@@ -29,6 +29,41 @@ constexpr int kFirstTouchControl = static_cast<int>(DesktopBattleControls::Contr
 constexpr int kLookFinger =
     DesktopBattleControls::kFirstFinger + DesktopBattleControls::kControlCount;
 
+// Where the look finger goes down: the point of the pad nearest its centre that no control
+// enabled before it holds (those are asked first and would take the finger: the zoom button
+// sits on the default pad's centre).
+Vector2 FreePointOn(const platform::touch::TouchPad& pad) {
+    const TouchRect& area = pad.area();
+    const Vector2 centre{area.x + area.width * 0.5f, area.y + area.height * 0.5f};
+    const auto taken = [&pad](Vector2 point) {
+        for (const platform::touch::TouchControl* control : TouchInput::Controls()) {
+            if (control == &pad) {
+                return false;
+            }
+            if (!control->ignoreTouches() && control->area().Contains(point)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // Rings of points round the centre, a tenth of the pad apart, out to its inner part.
+    for (int ring = 0; ring <= 4; ++ring) {
+        for (int i = -ring; i <= ring; ++i) {
+            for (int j = -ring; j <= ring; ++j) {
+                if (std::abs(i) != ring && std::abs(j) != ring) {
+                    continue;
+                }
+                const Vector2 point{centre.x + i * area.width * 0.1f,
+                                    centre.y + j * area.height * 0.1f};
+                if (!taken(point)) {
+                    return point;
+                }
+            }
+        }
+    }
+    return centre;
+}
+
 Vector2 Centre(const TouchRect& area) {
     return {area.x + area.width * 0.5f, area.y + area.height * 0.5f};
 }
@@ -148,11 +183,11 @@ void DesktopBattleControls::Apply() {
         return;
     }
     const TouchRect& area = pad->area();
-    const Vector2 centre = Centre(area);
     if (!lookDown_) {
-        // The finger goes down on the pad's centre; the motion counts from the next frame.
-        Input::BeginTouch(kLookFinger, centre);
-        lookFinger_ = centre;
+        // The finger goes down on the pad; the motion counts from the next frame.
+        lookStart_ = FreePointOn(*pad);
+        Input::BeginTouch(kLookFinger, lookStart_);
+        lookFinger_ = lookStart_;
         lookDown_ = true;
         look_ = {};
         return;
@@ -163,9 +198,9 @@ void DesktopBattleControls::Apply() {
     lookFinger_ += look_;
     look_ = {};
     Input::MoveTouch(kLookFinger, lookFinger_);
-    // Near the pad's edge the finger is lifted, to go down on the centre again next frame.
-    if (std::fabs(lookFinger_.x - centre.x) > area.width * 0.4f ||
-        std::fabs(lookFinger_.y - centre.y) > area.height * 0.4f) {
+    // Far from where it went down the finger is lifted, to go down there again next frame.
+    if (std::fabs(lookFinger_.x - lookStart_.x) > area.width * 0.4f ||
+        std::fabs(lookFinger_.y - lookStart_.y) > area.height * 0.4f) {
         Input::EndTouch(kLookFinger);
         lookDown_ = false;
     }

@@ -55,6 +55,7 @@ private:
     std::array<bool, kControlCount> applied_{};
     platform::engine::Vector2 look_{};
     platform::engine::Vector2 lookFinger_{};
+    platform::engine::Vector2 lookStart_{};
     bool lookDown_ = false;
 };
 

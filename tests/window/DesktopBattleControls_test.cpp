@@ -98,6 +98,28 @@ TEST(DesktopBattleControlsTest, KeysAndMouseFillThePlayersInputRecordThroughTheT
     EXPECT_EQ(record.moveY, 0.0f);
 }
 
+// The battle HUD's zoom button covers the middle of its look pad, and is asked first.
+TEST(DesktopBattleControlsTest, MouseLookTurnsWhenAButtonCoversTheMiddleOfThePad) {
+    ControlsFixture battle;
+    battle.player->gameObject().SetActive(true);
+    GameObject::Find("Zoom")->GetComponent<platform::touch::TouchButton>()->SetArea(
+        TouchRect{910, 310, 100, 100});
+    DesktopBattleControls controls;
+    const platform::fpskit::InputRecord& record = battle.player->input;
+    controls.Apply();
+    FrameLoop::Step(1);
+    for (int i = 0; i < 20; ++i) {  // past the pad's edge too, where the finger goes down again
+        controls.AddLook(20.0f, 0.0f);
+        controls.Apply();
+        FrameLoop::Step(1);
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(record.zoomHold) << "the look finger is not the zoom button's";
+        if (i != 12 && i != 13) {  // the frames the finger lifts and goes down again
+            EXPECT_GT(record.lookX, 0.0f);
+        }
+    }
+}
+
 TEST(DesktopBattleControlsTest, NumberKeysChooseAmongTheCarriedWeapons) {
     ControlsFixture battle;
     platform::fpskit::WeaponList& list = *battle.player->weapons;
