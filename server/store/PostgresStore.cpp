@@ -341,9 +341,12 @@ void PostgresStore::Prepare(pqxx::connection& c) {
               "ON CONFLICT (name, player) DO UPDATE SET value = excluded.value, "
               "reached = excluded.reached, writer = excluded.writer "
               "WHERE excluded.value > statistics.value RETURNING reached");
+    // With the snapshot's horizon in every row (one row of NULLs when nothing changed): every
+    // transaction from that number on was still running when the snapshot was taken.
     c.prepare("changed_since",
-              "SELECT name, value, reached, player FROM statistics WHERE writer >= $1::xid8");
-    // Every transaction from this number on was still running when the snapshot was taken.
+              "SELECT h.horizon, s.name, s.value, s.reached, s.player "
+              "FROM (SELECT pg_snapshot_xmin(pg_current_snapshot())::text AS horizon) AS h "
+              "LEFT JOIN statistics AS s ON s.writer >= $1::xid8");
     c.prepare("horizon", "SELECT pg_snapshot_xmin(pg_current_snapshot())::text");
     c.prepare("reached_newest", "SELECT COALESCE(MAX(reached), 0) FROM statistics");
     c.prepare("board_all", "SELECT value, reached, player FROM statistics WHERE name = $1");
@@ -646,15 +649,20 @@ LeaderboardIndex& PostgresStore::Board(pqxx::connection& c, const std::string& s
     // takes again unchanged: a row read here is its newest committed state.
     const bool anyLoaded = std::any_of(boards_.begin(), boards_.end(),
                                        [](const auto& board) { return board.second != nullptr; });
+    std::string horizon;
+    if (!anyLoaded) {
+        horizon = work.exec_prepared1("horizon")[0].as<std::string>();
+    }
     for (const auto& row :
          anyLoaded ? work.exec_prepared("changed_since", horizon_) : pqxx::result()) {
-        const auto board = boards_.find(row[0].as<std::string>());
+        horizon = row[0].as<std::string>();
+        const auto board =
+            row[1].is_null() ? boards_.end() : boards_.find(row[1].as<std::string>());
         if (board != boards_.end() && board->second) {
             board->second->Upsert(
-                {row[1].as<std::int64_t>(), row[2].as<std::int64_t>(), row[3].as<std::int64_t>()});
+                {row[2].as<std::int64_t>(), row[3].as<std::int64_t>(), row[4].as<std::int64_t>()});
         }
     }
-    const std::string horizon = work.exec_prepared1("horizon")[0].as<std::string>();
     if (!slot) {
         // Kept only once whole: a load cut short by a lost connection starts again next time.
         auto board = std::make_unique<LeaderboardIndex>();
@@ -701,11 +709,14 @@ RedisRanks& PostgresStore::Ranks(pqxx::connection& c, const std::string& statist
         // its horizon.
     }
     std::map<std::string, std::vector<LeaderboardIndex::Key>> since;
+    std::string horizon;
     for (const auto& row : work.exec_prepared("changed_since", horizon_)) {
-        since[row[0].as<std::string>()].push_back(
-            {row[1].as<std::int64_t>(), row[2].as<std::int64_t>(), row[3].as<std::int64_t>()});
+        horizon = row[0].as<std::string>();
+        if (!row[1].is_null()) {
+            since[row[1].as<std::string>()].push_back(
+                {row[2].as<std::int64_t>(), row[3].as<std::int64_t>(), row[4].as<std::int64_t>()});
+        }
     }
-    const std::string horizon = work.exec_prepared1("horizon")[0].as<std::string>();
     for (const auto& [name, keys] : since) {
         ranks_->Apply(name, keys);
     }
