@@ -110,7 +110,7 @@ int OpenMap() {
 
 // A pop-up that the hall opens on its own (the first start's calendar) is closed first.
 void ClearHall(Player& player) {
-    player.Do("until-shown 0/Hall/Hallmiddle/Btn_Battle 10");
+    player.Do("until-open HALL_UI 10");
     player.Do("step 2");
     if (GUIManager::isOpen(UINames::SEVENDAY_UI)) {
         player.Do("until-shown 3/Sign/signPanel/Btn_Close 5");
@@ -279,7 +279,8 @@ void Settle(Player& player, BattleRun::Result& result) {
 void LeaveSettlement(Player& player, bool last, bool toShop) {
     if (last || toShop) {
         player.Do("tap 0/Settlement/Btn_Hall");
-        player.Do("until-shown 0/Hall/Hallmiddle/Btn_Battle 30");
+        player.Do("until-open HALL_UI 30");
+        ClearHall(player);
         return;
     }
     // The next level after a win, the same one after a loss, straight from the settlement.

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 #include "ExitStatus.h"
 #include "GameTimeWait.h"
@@ -10,6 +11,7 @@
 #include "ScenarioScript.h"
 #include "ScreenProbe.h"
 #include "battle/BattleRun.h"
+#include "ui/framework/GUIManager.h"
 #include "ui/framework/UINames.h"
 
 #include "platform/engine/SceneManager.h"
@@ -50,8 +52,16 @@ int BattleCommand::Run(const HostOptions& host, const Options& battle, std::ostr
         // and goes back to the hall.
         std::ostringstream steps;
         ScenarioRunner runner(steps);
-        for (const char* step :
-             {"until-shown 0/Settlement/Btn_Hall 10", "tap 0/Settlement/Btn_Hall"}) {
+        // The battle was started from under the hall's calendar, which still covers the
+        // screen: the player closes it first.
+        std::vector<const char*> leave;
+        if (GUIManager::isOpen(UINames::SEVENDAY_UI)) {
+            leave = {"until-shown 3/Sign/signPanel/Btn_Close 5", "tap 3/Sign/signPanel/Btn_Close",
+                     "until-closed SEVENDAY_UI 5"};
+        }
+        leave.insert(leave.end(),
+                     {"until-shown 0/Settlement/Btn_Hall 10", "tap 0/Settlement/Btn_Hall"});
+        for (const char* step : leave) {
             if (!runner.RunCommand(ScenarioScript::ParseLine(step))) {
                 err << "waveshot: the battle did not end through the settlement: " << runner.error()
                     << "\n";

@@ -96,7 +96,13 @@ public:
         auto* bot = player->GetComponent<platform::fpskit::AimBot>();
         if (State().bot && bot == nullptr) {
             bot = player->gameObject().AddComponent<platform::fpskit::AimBot>();
+        }
+        // A script may change the profile mid-battle; a fresh bot takes the current one.
+        if (State().bot &&
+            (bot->GetInstanceID() != configured_ || State().profile != configuredProfile_)) {
             bot->UseProfile(State().profile);
+            configured_ = bot->GetInstanceID();
+            configuredProfile_ = State().profile;
         }
         if (bot != nullptr) {
             bot->player = player;
@@ -105,6 +111,11 @@ public:
             }
         }
     }
+
+private:
+    // The bot last given the profile, by instance id: a new bot may reuse an old one's address.
+    int configured_ = 0;
+    std::string configuredProfile_;
 };
 
 BotKeeper* Keeper() {

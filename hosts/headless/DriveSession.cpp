@@ -1,19 +1,27 @@
 #include "DriveSession.h"
 
+#include <algorithm>
 #include <istream>
+#include <optional>
 #include <ostream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "ElementPath.h"
+#include "EngineObjectPath.h"
+#include "LogBook.h"
 #include "ScenarioError.h"
 #include "ScenarioScript.h"
 #include "ScreenNames.h"
 #include "ui/framework/GUIManager.h"
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/json/BoundedJson.h"
 #include "platform/uikit/Component.h"
 #include "platform/uikit/Controller.h"
@@ -193,6 +201,60 @@ Json Find(const Json& request) {
     return list;
 }
 
+// [SECTION] Engine objects
+Json DescribeEngine(const platform::engine::GameObject& object) {
+    Json node = {{"name", object.name()},
+                 {"path", EngineObjectPath::PathOf(object)},
+                 {"active", object.activeInHierarchy()}};
+    if (const auto* button = object.GetComponent<platform::engine::ui::Button>()) {
+        node["button"] = button->IsInteractable() ? "interactable" : "not interactable";
+    }
+    if (const auto* text = object.GetComponent<platform::engine::ui::Text>()) {
+        node["text"] = text->text();
+    }
+    node["children"] = object.childCount();
+    return node;
+}
+
+Json EngineTree(const platform::engine::GameObject& object, int depth, int& budget) {
+    Json node = DescribeEngine(object);
+    --budget;
+    if (depth <= 0 || object.childCount() == 0) {
+        return node;
+    }
+    Json children = Json::array();
+    for (int i = 0; i < object.childCount() && budget > 0; ++i) {
+        const platform::engine::GameObject* child = object.GetChild(i);
+        if (child != nullptr && child->activeInHierarchy()) {
+            children.push_back(EngineTree(*child, depth - 1, budget));
+        }
+    }
+    node["children"] = children;
+    return node;
+}
+
+// Engine objects below the request's engine "path" ("/" for all) by name and text.
+Json FindEngine(const Json& request) {
+    if (request.contains("kind")) {
+        throw RequestError("engine objects have no kind; ask for \"name\" or \"text\"");
+    }
+    const std::string under = TextMember(request, "path").value_or("/");
+    const int nth = IntMember(request, "nth", -1, 0, 1'000'000);
+    const auto matches =
+        EngineObjectPath::FindAll(TextMember(request, "name"), TextMember(request, "text"),
+                                  under == "/" ? std::string_view() : std::string_view(under),
+                                  nth < 0 ? DriveSession::kMaxListed : nth + 1);
+    if (nth >= 0 && static_cast<int>(matches.size()) <= nth) {
+        throw RequestError("no match number " + std::to_string(nth) + " (found " +
+                           std::to_string(matches.size()) + ")");
+    }
+    Json list = Json::array();
+    for (std::size_t i = nth < 0 ? 0 : static_cast<std::size_t>(nth); i < matches.size(); ++i) {
+        list.push_back(DescribeEngine(*matches[i]));
+    }
+    return list;
+}
+
 // [SECTION] Game state
 Json State() {
     Json open = Json::array();
@@ -225,6 +287,65 @@ Json TraceSince(const Json& request, Json& answer) {
     }
     answer["next"] = next;
     return list;
+}
+
+Json LogSince(const Json& request, Json& answer) {
+    const long long since = IntMember(request, "since", 0, 0, 2'000'000'000);
+    const std::optional<std::string> levelName = TextMember(request, "level");
+    const platform::engine::LogLevel* level = levelName ? LogBook::ParseLevel(*levelName) : nullptr;
+    Json list = Json::array();
+    for (const LogBook::Line& line : LogBook::Since(since)) {
+        if (level == nullptr || line.level == *level) {
+            list.push_back({{"frame", line.frame},
+                            {"level", LogBook::LevelName(line.level)},
+                            {"message", line.message}});
+        }
+    }
+    answer["next"] = LogBook::Recorded();
+    return list;
+}
+
+// The members each request takes besides "id" and "cmd". One it does not know fails the request
+// by name: a misspelt "dpeth" would otherwise be dropped and the request answered as if unasked.
+std::vector<std::string_view> MembersOf(const std::string& name) {
+    if (name == "quit" || name == "state") {
+        return {};
+    }
+    if (name == "trace" || name == "log") {
+        return name == "log" ? std::vector<std::string_view>{"since", "level"}
+                             : std::vector<std::string_view>{"since"};
+    }
+    if (name == "dump") {
+        return {"path", "depth"};
+    }
+    if (name == "find") {
+        return {"name", "kind", "text", "path", "nth"};
+    }
+    return {"args"};
+}
+
+void CheckMembers(const Json& request, const std::string& name) {
+    const std::vector<std::string_view> known = MembersOf(name);
+    std::string unknown;
+    int count = 0;
+    for (auto it = request.begin(); it != request.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "id" || key == "cmd" ||
+            std::find(known.begin(), known.end(), key) != known.end()) {
+            continue;
+        }
+        unknown += (count++ == 0 ? "\"" : ", \"") + ScenarioScript::Shown(key, 40) + "\"";
+    }
+    if (count == 0) {
+        return;
+    }
+    std::string takes = "id, cmd";
+    for (const std::string_view member : known) {
+        takes += ", " + std::string(member);
+    }
+    throw RequestError(std::string(count == 1 ? "unknown member " : "unknown members ") + unknown +
+                       " in a \"" + ScenarioScript::Shown(name, 40) + "\" request (it takes " +
+                       takes + ")");
 }
 
 }  // namespace
@@ -263,17 +384,27 @@ std::string DriveSession::Handle(std::string_view line) {
             throw RequestError("a request needs a \"cmd\" text");
         }
         const std::string name = cmd->get<std::string>();
+        CheckMembers(request, name);
         if (name == "quit") {
             finished_ = true;
         } else if (name == "state") {
             answer["state"] = State();
         } else if (name == "trace") {
             answer["entries"] = TraceSince(request, answer);
+        } else if (name == "log") {
+            answer["lines"] = LogSince(request, answer);
         } else if (name == "dump") {
             int budget = kMaxListed;
-            answer["tree"] = Tree(Subject(request), IntMember(request, "depth", 64, 0, 64), budget);
+            const int depth = IntMember(request, "depth", 64, 0, 64);
+            const std::optional<std::string> path = TextMember(request, "path");
+            answer["tree"] = path && EngineObjectPath::IsEnginePath(*path)
+                                 ? EngineTree(EngineObjectPath::Resolve(*path), depth, budget)
+                                 : Tree(Subject(request), depth, budget);
         } else if (name == "find") {
-            answer["matches"] = Find(request);
+            const std::optional<std::string> under = TextMember(request, "path");
+            answer["matches"] = under && EngineObjectPath::IsEnginePath(*under)
+                                    ? FindEngine(request)
+                                    : Find(request);
         } else {
             ScenarioCommand command;
             try {

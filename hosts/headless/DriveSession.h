@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ScenarioRunner.h"
 
@@ -40,6 +41,9 @@ public:
     // Answers every line of `in` on `out` until the input ends or a quit request. The exit
     // status: 0 when every request succeeded, 1 when any failed.
     int Serve(std::istream& in, std::ostream& out);
+
+    // How `restart` relaunches the game (see ScenarioRunner::SetRestart).
+    void SetRestart(ScenarioRunner::Restart restart) { runner_.SetRestart(std::move(restart)); }
 
     bool finished() const { return finished_; }
 

@@ -8,16 +8,20 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "ElementPath.h"
 #include "EngineObjectPath.h"
 #include "GameTimeWait.h"
+#include "LogBook.h"
 #include "PreferenceText.h"
 #include "SaveEditor.h"
 #include "ScenarioError.h"
 #include "ScenarioScript.h"
 #include "ScreenshotCommand.h"
+#include "TouchTarget.h"
 
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
@@ -282,11 +286,55 @@ void CheckPoint(const Args& args) {
     }
 }
 
+// The commands that touch an element take a trailing --force, which skips the check that a
+// player's finger would reach it. `fixed` is how many arguments they take without it.
+bool Forced(const Args& args, std::size_t fixed) {
+    return args.size() == fixed + 1 && args.back() == "--force";
+}
+
+void CheckForce(const Args& args, std::size_t fixed) {
+    if (args.size() > fixed && !Forced(args, fixed)) {
+        throw ScenarioError("\"" + ScenarioScript::Shown(args.back(), 40) +
+                            "\" where only --force may follow");
+    }
+}
+
+// long-press X Y SECONDS at a point, or long-press PATH SECONDS [--force] at the element's
+// visible centre.
+bool PressesPoint(const Args& args) {
+    return args.size() == 3 && args[2] != "--force";
+}
+
+void CheckLongPress(const Args& args) {
+    if (PressesPoint(args)) {
+        CheckPoint(args);
+        return;
+    }
+    ElementPath::Check(args[0]);
+    (void)Seconds(args[1]);
+    CheckForce(args, 2);
+}
+
 void LongPress(const Args& args, std::ostream&) {
     using platform::engine::Input;
-    const platform::engine::Vector2 point{Coordinate(args[0]), Coordinate(args[1])};
+    platform::engine::Vector2 point;
+    double seconds = 0.0;
+    if (PressesPoint(args)) {
+        point = {Coordinate(args[0]), Coordinate(args[1])};
+        seconds = Seconds(args[2]);
+    } else {
+        const Element& element = ElementPath::Resolve(args[0]);
+        const TouchTarget::Aim aim = TouchTarget::AimAt(element);
+        if (!aim.why.empty() && !Forced(args, 2)) {
+            TouchTarget::Require(element);
+        }
+        point = aim.why.empty()
+                    ? aim.point
+                    : element.LocalToGlobal({element.width() / 2.0f, element.height() / 2.0f});
+        seconds = Seconds(args[1]);
+    }
     Input::BeginTouch(0, point);
-    FrameLoop::RunForGameTime(Seconds(args[2]), GameTimeWait::FrameLimit(Seconds(args[2])));
+    FrameLoop::RunForGameTime(seconds, GameTimeWait::FrameLimit(seconds));
     Input::EndTouch(0);
     FrameLoop::Step(1);
 }
@@ -315,10 +363,18 @@ void TouchUp(const Args& args, std::ostream&) {
     platform::engine::Input::EndTouch(Finger(args[0]));
 }
 
+void CheckTouchElement(const Args& args) {
+    CheckFirstLocator(args);
+    CheckForce(args, 2);
+}
+
 void Type(const Args& args, std::ostream&) {
     auto* input = dynamic_cast<platform::uikit::TextInput*>(&ElementPath::Resolve(args[0]));
     if (input == nullptr) {
         throw ScenarioError("expected a text input, found another kind of element");
+    }
+    if (!Forced(args, 2)) {
+        TouchTarget::Require(*input);
     }
     try {
         platform::uikit::UIDriver::Type(*input, args[1]);
@@ -328,14 +384,46 @@ void Type(const Args& args, std::ostream&) {
     }
 }
 
+// Scrolls the item into view as a player's swipe would, then taps it where it shows.
+void SelectItem(platform::uikit::List& list, const std::string& text) {
+    const int index = static_cast<int>(Number(text, "an item index", 0, 1e6));
+    if (const std::string why = platform::uikit::UIDriver::WhyUnreachable(list); !why.empty()) {
+        throw ScenarioError("expected a list a player can touch, found: " + why);
+    }
+    if (const std::string ad = TouchTarget::WhyAdCovers(); !ad.empty()) {
+        throw ScenarioError("expected a list a player can touch, found: " + ad);
+    }
+    if (index >= list.numItems()) {
+        throw ScenarioError("the list has no item " + std::to_string(index) + " (it has " +
+                            std::to_string(list.numItems()) + ")");
+    }
+    list.ScrollToView(index);
+    const int child = list.ItemIndexToChildIndex(index);
+    Element* item = child < 0 ? nullptr : list.GetChildAt(child);
+    if (item == nullptr) {
+        throw ScenarioError("item " + std::to_string(index) + " is not in view after scrolling");
+    }
+    TouchTarget::Require(*item);
+    platform::uikit::UIDriver::Click(*item);
+}
+
 void Select(const Args& args, std::ostream&) {
     Element& element = ElementPath::Resolve(args[0]);
+    const bool forced = Forced(args, 2);
     try {
         if (auto* list = dynamic_cast<platform::uikit::List*>(&element)) {
-            platform::uikit::UIDriver::ClickItem(
-                *list, static_cast<int>(Number(args[1], "an item index", 0, 1e6)));
+            if (forced) {
+                platform::uikit::UIDriver::ClickItem(
+                    *list, static_cast<int>(Number(args[1], "an item index", 0, 1e6)));
+            } else {
+                SelectItem(*list, args[1]);
+            }
         } else if (auto* button = dynamic_cast<platform::uikit::Button*>(&element)) {
-            platform::uikit::UIDriver::Select(*button, Flag(args[1]));
+            const bool selected = Flag(args[1]);
+            if (!forced && button->selected() != selected) {
+                TouchTarget::Require(*button);
+            }
+            platform::uikit::UIDriver::Select(*button, selected);
         } else {
             throw ScenarioError(
                 "expected a list (select PATH INDEX) or a button (select PATH "
@@ -343,6 +431,26 @@ void Select(const Args& args, std::ostream&) {
         }
     } catch (const platform::uikit::UIError& error) {
         throw ScenarioError(error.what());
+    }
+}
+
+// Scrolls every list the element sits in so that the item holding it is in view, as a player's
+// swipe would, innermost list first.
+void ScrollTo(const Args& args, std::ostream&) {
+    Element& element = ElementPath::Resolve(args[0]);
+    for (Element* item = &element; item->parent() != nullptr; item = item->parent()) {
+        auto* list = dynamic_cast<platform::uikit::List*>(item->parent());
+        if (list == nullptr) {
+            continue;
+        }
+        if (const std::string why = platform::uikit::UIDriver::WhyUnreachable(*list);
+            !why.empty()) {
+            throw ScenarioError("expected a list a player can swipe, found: " + why);
+        }
+        const int index = list->ChildIndexToItemIndex(list->GetChildIndex(item));
+        if (index >= 0) {
+            list->ScrollToView(index);
+        }
     }
 }
 
@@ -365,6 +473,10 @@ void ExpectProperty(const Args& args, std::ostream&) {
 void Dump(const Args& args, std::ostream& out) {
     int budget = 2000;
     const int depth = args.size() > 1 ? static_cast<int>(Number(args[1], "a depth", 0, 64)) : 64;
+    if (!args.empty() && EngineObjectPath::IsEnginePath(args[0])) {
+        EngineObjectPath::Dump(EngineObjectPath::Resolve(args[0]), depth, budget, out);
+        return;
+    }
     const Element& from =
         args.empty() ? platform::uikit::Root::inst() : ElementPath::Resolve(args[0]);
     DumpElement(from, 0, depth, budget, out);
@@ -380,7 +492,19 @@ void CheckDump(const Args& args) {
 }
 
 void Find(const Args& args, std::ostream& out) {
-    for (const Element* element : ElementPath::FindAll(args[0], 2000)) {
+    const ElementPath::Query query = ElementPath::QueryOf(args[0]);
+    if (EngineObjectPath::IsEnginePath(query.under)) {
+        if (query.kind) {
+            throw ScenarioError("engine objects have no kind; ask for name= or text=");
+        }
+        // "under=/" searches every engine object.
+        const std::string_view under = query.under == "/" ? std::string_view() : query.under;
+        for (const auto* object : EngineObjectPath::FindAll(query.name, query.text, under, 2000)) {
+            out << EngineObjectPath::PathOf(*object) << "\n";
+        }
+        return;
+    }
+    for (const Element* element : ElementPath::FindAll(query, 2000)) {
         out << ElementPath::PathOf(*element) << "\n";
     }
 }
@@ -448,16 +572,183 @@ void PrefDelete(const Args& args, std::ostream&) {
     platform::engine::PlayerPrefs::DeleteKey(args[0]);
 }
 
-void ExpectTrace(const Args& args, std::ostream&) {
-    for (const auto& entry : platform::engine::Trace::Entries()) {
-        if (entry.category == args[0] &&
-            (args.size() < 2 || entry.detail.find(args[1]) != std::string::npos)) {
-            return;
+// [SECTION] Counted and negative expectations
+// An expectation about events: its positional arguments, and how many times the event is to
+// happen (--count N) within how many seconds of game time from now (--within SECONDS).
+// Without a window the entries kept so far count.
+struct EventExpectation {
+    Args positional;
+    std::optional<long long> count;
+    std::optional<double> within;
+};
+
+EventExpectation ParseEvents(const Args& args, std::size_t least, std::size_t most, bool counted,
+                             const char* usage) {
+    EventExpectation parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool option = args[i] == "--within" || (counted && args[i] == "--count");
+        if (!option) {
+            parsed.positional.push_back(args[i]);
+            continue;
+        }
+        if (i + 1 == args.size()) {
+            throw ScenarioError(args[i] + " needs a value (usage: " + usage + ")");
+        }
+        const std::string& value = args[++i];
+        if (args[i - 1] == "--within") {
+            if (parsed.within) {
+                throw ScenarioError("--within is given twice");
+            }
+            parsed.within = Seconds(value);
+        } else {
+            if (parsed.count) {
+                throw ScenarioError("--count is given twice");
+            }
+            const double count = Number(value, "a count", 0, 1e9);
+            parsed.count = static_cast<long long>(count);
+            if (static_cast<double>(*parsed.count) != count) {
+                throw ScenarioError("\"" + value + "\" is not a whole count");
+            }
         }
     }
-    throw ScenarioError("expected a trace entry " + args[0] +
-                        (args.size() > 1 ? " holding \"" + args[1] + "\"" : std::string()) +
-                        ", found none");
+    if (parsed.positional.size() < least || parsed.positional.size() > most) {
+        throw ScenarioError(std::string("usage: ") + usage);
+    }
+    return parsed;
+}
+
+// The details of the matching events recorded from `since` on.
+using EventMatcher = std::function<std::vector<std::string>(long long since)>;
+
+std::string Times(long long count) {
+    return count == 1 ? "once" : std::to_string(count) + " times";
+}
+
+std::string FirstOf(const std::vector<std::string>& found) {
+    return found.empty() ? std::string()
+                         : " (the first: \"" + ScenarioScript::Shown(found.front(), 160) + "\")";
+}
+
+// `negative` is the expect-no-* form: a match fails the expectation, as soon as one happens.
+void CheckEvents(const EventExpectation& expectation, bool negative, const EventMatcher& matches,
+                 long long now, const std::string& what) {
+    const long long since = expectation.within ? now : 0;
+    const std::string window =
+        expectation.within ? " within " + NumberText(*expectation.within) + " s" : std::string();
+    if (negative || (!expectation.count && expectation.within)) {
+        // Stops at the first match: the expectation is decided by then either way.
+        if (expectation.within) {
+            GameTimeWait::Until(*expectation.within, [&] { return !matches(since).empty(); });
+        }
+        const std::vector<std::string> found = matches(since);
+        if (negative && !found.empty()) {
+            throw ScenarioError("expected no " + what + window + ", found " +
+                                Times(static_cast<long long>(found.size())) + FirstOf(found));
+        }
+        if (!negative && found.empty()) {
+            throw ScenarioError("expected " + what + window + ", found none");
+        }
+        return;
+    }
+    if (expectation.within) {
+        GameTimeWait::Until(*expectation.within, [] { return false; });
+    }
+    const std::vector<std::string> found = matches(since);
+    const auto count = static_cast<long long>(found.size());
+    if (expectation.count ? count != *expectation.count : count == 0) {
+        throw ScenarioError("expected " + what +
+                            (expectation.count ? " " + Times(*expectation.count) : std::string()) +
+                            window + ", found " + (count == 0 ? "none" : Times(count)) +
+                            FirstOf(found));
+    }
+}
+
+constexpr const char* kTraceUsage = "expect-trace CATEGORY [TEXT] [--count N] [--within SECONDS]";
+constexpr const char* kNoTraceUsage = "expect-no-trace CATEGORY [TEXT] [--within SECONDS]";
+constexpr const char* kLogUsage =
+    "expect-log any|log|warning|error [TEXT] [--count N] [--within SECONDS]";
+constexpr const char* kNoLogUsage = "expect-no-log any|log|warning|error [TEXT] [--within SECONDS]";
+
+void TraceEvents(const Args& args, bool negative) {
+    const EventExpectation expectation =
+        ParseEvents(args, 1, 2, !negative, negative ? kNoTraceUsage : kTraceUsage);
+    const std::string& category = expectation.positional[0];
+    const std::string text = expectation.positional.size() > 1 ? expectation.positional[1] : "";
+    const EventMatcher matches = [&](long long since) {
+        std::vector<std::string> found;
+        for (const auto& entry : platform::engine::Trace::Since(since)) {
+            if (entry.category == category && entry.detail.find(text) != std::string::npos) {
+                found.push_back(entry.detail);
+            }
+        }
+        return found;
+    };
+    CheckEvents(
+        expectation, negative, matches, platform::engine::Trace::Recorded(),
+        "a trace entry " + category + (text.empty() ? std::string() : " holding \"" + text + "\""));
+}
+
+void LogEvents(const Args& args, bool negative) {
+    const EventExpectation expectation =
+        ParseEvents(args, 1, 2, !negative, negative ? kNoLogUsage : kLogUsage);
+    const platform::engine::LogLevel* level = LogBook::ParseLevel(expectation.positional[0]);
+    const std::string text = expectation.positional.size() > 1 ? expectation.positional[1] : "";
+    const EventMatcher matches = [&](long long since) {
+        std::vector<std::string> found;
+        for (const LogBook::Line& line : LogBook::Since(since)) {
+            if ((level == nullptr || line.level == *level) &&
+                line.message.find(text) != std::string::npos) {
+                found.push_back(line.message);
+            }
+        }
+        return found;
+    };
+    const std::string kind =
+        level == nullptr ? "a log line" : std::string("a ") + LogBook::LevelName(*level) + " line";
+    CheckEvents(expectation, negative, matches, LogBook::Recorded(),
+                kind + (text.empty() ? std::string() : " holding \"" + text + "\""));
+}
+
+void ExpectTrace(const Args& args, std::ostream&) {
+    TraceEvents(args, false);
+}
+
+void ExpectNoTrace(const Args& args, std::ostream&) {
+    TraceEvents(args, true);
+}
+
+void ExpectLog(const Args& args, std::ostream&) {
+    LogEvents(args, false);
+}
+
+void ExpectNoLog(const Args& args, std::ostream&) {
+    LogEvents(args, true);
+}
+
+void CheckTrace(const Args& args) {
+    (void)ParseEvents(args, 1, 2, true, kTraceUsage);
+}
+
+void CheckNoTrace(const Args& args) {
+    (void)ParseEvents(args, 1, 2, false, kNoTraceUsage);
+}
+
+void CheckLog(const Args& args) {
+    const EventExpectation parsed = ParseEvents(args, 1, 2, true, kLogUsage);
+    (void)LogBook::ParseLevel(parsed.positional[0]);
+}
+
+void CheckNoLog(const Args& args) {
+    const EventExpectation parsed = ParseEvents(args, 1, 2, false, kNoLogUsage);
+    (void)LogBook::ParseLevel(parsed.positional[0]);
+}
+
+void ExpectNoPref(const Args& args, std::ostream&) {
+    if (const auto value = platform::engine::PlayerPrefs::Store().Get(args[0])) {
+        throw ScenarioError("expected no key \"" + ScenarioScript::Shown(args[0], 160) +
+                            "\", found it holding " +
+                            ScenarioScript::Shown(PreferenceText::Format(*value), 160));
+    }
 }
 
 void CheckWait(const Args& args) {
@@ -527,12 +818,14 @@ void WaitPage(const Args& args, std::ostream&) {
 
 constexpr DriverCommand kCommands[] = {
     {"tap-at", "tap-at X Y", 2, 2, CheckPoint, TapAt},
-    {"long-press", "long-press X Y SECONDS", 3, 3, CheckPoint, LongPress},
+    {"long-press", "long-press X Y SECONDS | long-press PATH SECONDS [--force]", 2, 3,
+     CheckLongPress, LongPress},
     {"touch-down", "touch-down FINGER X Y", 3, 3, CheckTouch, TouchDown},
     {"touch-move", "touch-move FINGER X Y", 3, 3, CheckTouch, TouchMove},
     {"touch-up", "touch-up FINGER", 1, 1, CheckTouch, TouchUp},
-    {"type", "type PATH TEXT", 2, 2, CheckFirstLocator, Type},
-    {"select", "select PATH INDEX|on|off", 2, 2, CheckFirstLocator, Select},
+    {"type", "type PATH TEXT [--force]", 2, 3, CheckTouchElement, Type},
+    {"select", "select PATH INDEX|on|off [--force]", 2, 3, CheckTouchElement, Select},
+    {"scroll-to", "scroll-to PATH", 1, 1, CheckFirstLocator, ScrollTo},
     {"get", "get PATH PROPERTY", 2, 2, CheckFirstLocator, Get},
     {"set", "set PATH PROPERTY VALUE", 3, 3, CheckFirstLocator, Set},
     {"expect", "expect PATH PROPERTY VALUE", 3, 3, CheckFirstLocator, ExpectProperty},
@@ -547,7 +840,11 @@ constexpr DriverCommand kCommands[] = {
     {"pref-get", "pref-get KEY", 1, 1, CheckNothing, PrefGet},
     {"pref-set", "pref-set KEY int|float|string VALUE", 3, 3, CheckPrefSet, PrefSet},
     {"pref-delete", "pref-delete KEY", 1, 1, CheckNothing, PrefDelete},
-    {"expect-trace", "expect-trace CATEGORY [TEXT]", 1, 2, CheckNothing, ExpectTrace},
+    {"expect-trace", kTraceUsage, 1, 6, CheckTrace, ExpectTrace},
+    {"expect-no-trace", kNoTraceUsage, 1, 4, CheckNoTrace, ExpectNoTrace},
+    {"expect-log", kLogUsage, 1, 6, CheckLog, ExpectLog},
+    {"expect-no-log", kNoLogUsage, 1, 4, CheckNoLog, ExpectNoLog},
+    {"expect-no-pref", "expect-no-pref KEY", 1, 1, CheckNothing, ExpectNoPref},
 };
 
 }  // namespace

@@ -142,6 +142,10 @@ std::vector<Element*> ElementPath::FindAll(const Query& query, int limit) {
     return matches;
 }
 
+ElementPath::Query ElementPath::QueryOf(std::string_view query) {
+    return ParseQuery(query).query;
+}
+
 std::vector<Element*> ElementPath::FindAll(std::string_view query, int limit) {
     return FindAll(ParseQuery(query).query, limit);
 }

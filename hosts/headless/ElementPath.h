@@ -33,6 +33,9 @@ public:
     // Every element under the query's `under` element (the stage by default) that matches, in
     // drawing order, depth first, at most `limit` of them.
     static std::vector<platform::uikit::Element*> FindAll(const Query& query, int limit);
+    // The criteria of a query locator ("?kind=button;text=OK"), its nth left out; ScenarioError
+    // when it is not one.
+    static Query QueryOf(std::string_view query);
     // The same for a query locator ("?kind=button;text=OK"); its nth is ignored.
     static std::vector<platform::uikit::Element*> FindAll(std::string_view query, int limit);
     // The path Resolve takes back to this element: names where they find it, "#N" where a name

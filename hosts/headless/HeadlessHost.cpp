@@ -11,8 +11,10 @@
 #include "DriveSession.h"
 #include "GameTimeWait.h"
 #include "HostError.h"
+#include "LogBook.h"
 #include "ProfileLock.h"
 #include "RunSummary.h"
+#include "ScenarioError.h"
 #include "ScenarioRunner.h"
 #include "ScreenProbe.h"
 #include "TraceFile.h"
@@ -22,6 +24,7 @@
 
 #include "platform/Version.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/CivilTime.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/FrameLoop.h"
@@ -55,6 +58,8 @@ std::string HallMissing() {
 void HeadlessHost::Start(const HostOptions& options) {
     using namespace platform::engine;
     Process::Reset();
+    // From the first line of start-up, so scripts and drive sessions can check boot's log.
+    LogBook::Open();
 
     std::error_code error;
     if (!std::filesystem::is_directory(options.assets, error)) {
@@ -143,10 +148,50 @@ int HeadlessHost::WithHall(const HostOptions& options, std::ostream& err,
     return status;
 }
 
+void HeadlessHost::Restart(HostOptions options, const ScenarioCommand::Relaunch& relaunch,
+                           bool tracing) {
+    using namespace platform::engine;
+    const std::int64_t now = Clock::UtcNowMilliseconds();
+    options.timeZone = relaunch.timeZone.value_or(Clock::LocalZone().Rule());
+    options.now = relaunch.clock;
+    options.language = relaunch.language.value_or(options.language);
+    options.network = relaunch.network.value_or(Application::internetReachability() !=
+                                                NetworkReachability::NotReachable);
+    if (tracing) {
+        TraceFile::KeepLaunch();
+    }
+    if (!options.now) {
+        // The device's clock runs on across the relaunch, so day-based rewards see the time
+        // that passed.
+        IsoTime goingOn;
+        goingOn.fields = CivilTime::FromMilliseconds(now);
+        goingOn.utcOffsetSeconds = 0;
+        options.now = goingOn;
+    }
+    try {
+        Start(options);
+    } catch (const std::exception& error) {
+        throw ScenarioError(std::string("the relaunch failed: ") + error.what());
+    }
+    if (tracing) {
+        TraceFile::Begin();
+    }
+    Debug::SetEcho(true, LogLevel::Warning);
+    if (!RunToHall(options.hallTimeout)) {
+        throw ScenarioError(HallMissing());
+    }
+    if (const std::string why = ShowHall(); !why.empty()) {
+        throw ScenarioError(why);
+    }
+}
+
 int HeadlessHost::Drive(const HostOptions& options, std::istream& in, std::ostream& out,
                         std::ostream& err) {
-    return WithHall(options, err, [&in, &out] {
+    return WithHall(options, err, [&options, &in, &out] {
         DriveSession session;
+        session.SetRestart([options](const ScenarioCommand::Relaunch& relaunch) {
+            Restart(options, relaunch, false);
+        });
         return session.Serve(in, out);
     });
 }
@@ -160,6 +205,10 @@ int HeadlessHost::Play(const HostOptions& options, std::ostream& out, std::ostre
     }
     // The whole script is read first, so a typo stops the run before the game starts.
     ScenarioRunner runner(out);
+    runner.SetRestart(
+        [&options, tracing = traceFile.has_value()](const ScenarioCommand::Relaunch& relaunch) {
+            Restart(options, relaunch, tracing);
+        });
     if (!options.script.empty() && !runner.LoadFile(options.script)) {
         err << "waveshot: " << runner.error() << "\n";
         return 1;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "HostOptions.h"
+#include "ScenarioCommand.h"
 
 namespace headless {
 
@@ -40,6 +41,12 @@ public:
     // until the input ends or a quit request. Start-up failures go to `err` with status 1.
     static int Drive(const HostOptions& options, std::istream& in, std::ostream& out,
                      std::ostream& err);
+
+    // A script's `restart`: the game relaunched on the same profile and service, the device
+    // going on as it is (its clock, zone and connection) unless `relaunch` changes it, up to the
+    // hall. ScenarioError when the hall does not come up. `tracing` keeps the trace so far.
+    static void Restart(HostOptions options, const ScenarioCommand::Relaunch& relaunch,
+                        bool tracing);
 
 private:
     static int Play(const HostOptions& options, std::ostream& out, std::ostream& err);

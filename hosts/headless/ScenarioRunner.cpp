@@ -8,9 +8,12 @@
 #include "ElementPath.h"
 #include "EngineObjectPath.h"
 #include "GameTimeWait.h"
+#include "LogBook.h"
 #include "PreferenceText.h"
 #include "ScenarioError.h"
 #include "ScenarioScript.h"
+#include "ScreenProbe.h"
+#include "TouchTarget.h"
 #include "ui/framework/GUIManager.h"
 
 #include "platform/ads/AdServices.h"
@@ -86,7 +89,10 @@ void WaitGameSeconds(double seconds) {
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(std::ostream& out) : out_(out) {}
+ScenarioRunner::ScenarioRunner(std::ostream& out) : out_(out) {
+    // Scripts check log lines whether or not the host writes a trace.
+    LogBook::Open();
+}
 
 bool ScenarioRunner::Load(std::istream& in, const std::string& name) {
     name_ = name;
@@ -166,13 +172,21 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             break;
         case Kind::Tap: {
             if (EngineObjectPath::IsEnginePath(command.subject)) {
+                if (const std::string ad = TouchTarget::WhyAdCovers();
+                    !ad.empty() && !command.force) {
+                    throw ScenarioError("expected an object a player can tap, found: " + ad);
+                }
                 EngineObjectPath::Tap(command.subject);
                 break;
             }
             platform::uikit::Element& element = ElementPath::Resolve(command.subject);
-            const std::string why = platform::uikit::UIDriver::WhyUnreachable(element);
-            if (!why.empty()) {
-                throw ScenarioError("expected an element a player can tap, found: " + why);
+            if (command.force) {
+                const std::string why = platform::uikit::UIDriver::WhyUnreachable(element);
+                if (!why.empty()) {
+                    throw ScenarioError("expected an element that can be clicked, found: " + why);
+                }
+            } else {
+                TouchTarget::Require(element);
             }
             platform::uikit::UIDriver::Click(element);
             break;
@@ -195,16 +209,24 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
         }
         case Kind::UntilOpen:
         case Kind::UntilClosed: {
-            const bool wanted = command.kind == Kind::UntilOpen;
             const UIKey& key = *command.screen;
-            const bool reached =
-                FrameLoop::RunUntil([&key, wanted] { return GUIManager::isOpen(key) == wanted; },
-                                    FramesFor(command.number));
+            if (command.kind == Kind::UntilOpen) {
+                // Open is not enough: until its show transition ends a player sees it moving in.
+                std::string why;
+                const bool settled = FrameLoop::RunUntil(
+                    [&key, &why] { return (why = ScreenProbe::WhyNotSettled(key)).empty(); },
+                    FramesFor(command.number));
+                if (!settled) {
+                    throw ScenarioError("expected the screen open and settled within " +
+                                        SecondsText(command.number) + " s, found it " + why);
+                }
+                break;
+            }
+            const bool reached = FrameLoop::RunUntil([&key] { return !GUIManager::isOpen(key); },
+                                                     FramesFor(command.number));
             if (!reached) {
-                throw ScenarioError(std::string("expected the screen ") +
-                                    (wanted ? "open" : "closed") + " within " +
-                                    SecondsText(command.number) + " s, found it still " +
-                                    (wanted ? "closed" : "open"));
+                throw ScenarioError("expected the screen closed within " +
+                                    SecondsText(command.number) + " s, found it still open");
             }
             break;
         }
@@ -216,8 +238,7 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
                     try {
                         why = EngineObjectPath::IsEnginePath(path)
                                   ? EngineObjectPath::WhyUnreachable(path)
-                                  : platform::uikit::UIDriver::WhyUnreachable(
-                                        ElementPath::Resolve(path));
+                                  : TouchTarget::AimAt(ElementPath::Resolve(path)).why;
                     } catch (const ScenarioError& error) {
                         why = error.what();
                     }
@@ -396,10 +417,20 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             break;
         }
         case Kind::Bot:
-            BattleDriver::Bot(command.value == "on");
+            if (command.value == "off") {
+                BattleDriver::Bot(false);
+            } else {
+                BattleDriver::Bot(true, command.value);
+            }
             break;
         case Kind::UntilBattleEnd:
             BattleDriver::UntilBattleEnd(command.number);
+            break;
+        case Kind::Restart:
+            if (!restart_) {
+                throw ScenarioError("this host cannot restart the game");
+            }
+            restart_(command.relaunch);
             break;
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ScenarioCommand.h"
@@ -38,6 +40,12 @@ public:
     // failed, without the script's name and line.
     bool RunCommand(const ScenarioCommand& command);
 
+    // Relaunches the game on the same profile and service with the device as `relaunch` says,
+    // up to the hall; throws ScenarioError when the hall does not come up. Hosts that can
+    // relaunch set it; without it a restart fails.
+    using Restart = std::function<void(const ScenarioCommand::Relaunch& relaunch)>;
+    void SetRestart(Restart restart) { restart_ = std::move(restart); }
+
     const std::string& error() const { return error_; }
     // Commands that completed during Run.
     int commandsRun() const { return commandsRun_; }
@@ -50,6 +58,7 @@ private:
     std::vector<ScenarioCommand> commands_;
     std::string error_;
     int commandsRun_ = 0;
+    Restart restart_;
 };
 
 }  // namespace headless

@@ -1,7 +1,9 @@
 #include "ScenarioScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "DriverCommands.h"
@@ -86,6 +88,34 @@ std::vector<Token> Tokenize(const std::string& line) {
     return tokens;
 }
 
+// The usage line, and when the line has more arguments than the command takes and one of them
+// looks like an element path or a query, the quoting rule: the likeliest slip is a name or text
+// with blanks left unquoted, which splits it into several arguments.
+std::string Usage(const char* usage, const std::vector<Token>& tokens, std::size_t most) {
+    std::string message = std::string("usage: ") + usage;
+    const std::size_t arguments = tokens.size() - 1;
+    if (arguments <= most) {
+        return message;
+    }
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        const std::string& value = tokens[i].value;
+        const bool locator =
+            !tokens[i].quoted && !value.empty() &&
+            (value[0] == '?' || value[0] == '@' || value.find('/') != std::string::npos);
+        if (!locator) {
+            continue;
+        }
+        const std::size_t last = std::min(tokens.size() - 1, i + (arguments - most));
+        std::string joined = tokens[i].value;
+        for (std::size_t j = i + 1; j <= last; ++j) {
+            joined += ' ' + tokens[j].value;
+        }
+        return message + " (a path or query with blanks must be quoted as one argument: \"" +
+               ScenarioScript::Shown(joined, 80) + "\")";
+    }
+    return message;
+}
+
 struct Syntax {
     const char* name;
     Kind kind;
@@ -96,7 +126,7 @@ constexpr Syntax kCommands[] = {
     {"wait", Kind::Wait, "wait SECONDS"},
     {"wait-real", Kind::WaitReal, "wait-real SECONDS"},
     {"step", Kind::Step, "step FRAMES"},
-    {"tap", Kind::Tap, "tap PATH"},
+    {"tap", Kind::Tap, "tap PATH [--force]"},
     {"back", Kind::Back, "back"},
     {"expect-open", Kind::ExpectOpen, "expect-open SCREEN"},
     {"expect-closed", Kind::ExpectClosed, "expect-closed SCREEN"},
@@ -121,7 +151,7 @@ constexpr Syntax kCommands[] = {
     {"look", Kind::Look, "look CONTROL DX DY FRAMES"},
     {"click", Kind::Click, "click OBJECT"},
     {"expect-ui-text", Kind::ExpectUiText, "expect-ui-text OBJECT TEXT"},
-    {"bot", Kind::Bot, "bot on|off"},
+    {"bot", Kind::Bot, "bot on|off|aim|casual|skilled|idle"},
     {"until-battle-end", Kind::UntilBattleEnd, "until-battle-end [MAX-SECONDS]"},
     {"ads", Kind::Ads,
      "ads rewarded ready|none, ads next earn|close|fail, ads interstitial ready|none, "
@@ -129,6 +159,8 @@ constexpr Syntax kCommands[] = {
     {"pause", Kind::Pause, "pause SECONDS"},
     {"network", Kind::Network, "network on|off"},
     {"backend", Kind::Backend, "backend fail REQUEST [COUNT], backend latency REQUEST SECONDS"},
+    {"restart", Kind::Restart,
+     "restart [--clock ISO-TIME] [--tz POSIX-RULE] [--language NAME] [--offline|--online]"},
 };
 
 // Until-battle-end gives up after this many seconds unless told otherwise.
@@ -209,6 +241,54 @@ std::string Rest(const std::string& line, const std::vector<Token>& tokens, std:
     return Trim(std::string_view(line).substr(tokens[index].begin));
 }
 
+std::optional<IsoTime> ClockOf(const std::string& text) {
+    std::optional<IsoTime> time = IsoTime::Parse(text);
+    if (!time) {
+        throw ScenarioError(Quoted(text) +
+                            " is not an ISO-8601 time (2026-03-14T08:30:00, optionally "
+                            "with Z or +08:00)");
+    }
+    return time;
+}
+
+std::string ZoneOf(const std::string& rule) {
+    try {
+        (void)platform::engine::TimeZone::Parse(rule);
+    } catch (const platform::engine::TimeZoneError& error) {
+        // The zone's message quotes the rule, which may be any length.
+        throw ScenarioError(ScenarioScript::Shown(error.what(), 160));
+    }
+    return rule;
+}
+
+ScenarioCommand::Relaunch RelaunchOf(const std::vector<Token>& tokens, const char* usage) {
+    ScenarioCommand::Relaunch relaunch;
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        const std::string& option = tokens[i].value;
+        const bool takesValue = option == "--clock" || option == "--tz" || option == "--language";
+        if (takesValue && i + 1 == tokens.size()) {
+            throw ScenarioError(option + " needs a value (usage: " + usage + ")");
+        }
+        if (option == "--clock" && !relaunch.clock) {
+            relaunch.clock = ClockOf(tokens[++i].value);
+        } else if (option == "--tz" && !relaunch.timeZone) {
+            relaunch.timeZone = ZoneOf(tokens[++i].value);
+        } else if (option == "--language" && !relaunch.language) {
+            relaunch.language = platform::engine::SystemLanguageFromName(tokens[++i].value);
+            if (!relaunch.language) {
+                throw ScenarioError("unknown system language " + Quoted(tokens[i].value));
+            }
+        } else if ((option == "--offline" || option == "--online") && !relaunch.network) {
+            relaunch.network = option == "--online";
+        } else {
+            throw ScenarioError(Quoted(option) +
+                                " is not an option of restart, or is given twice (usage: " + usage +
+                                ")");
+        }
+    }
+    return relaunch;
+}
+
 }  // namespace
 
 std::string ScenarioScript::Shown(std::string_view text, std::size_t longest) {
@@ -242,7 +322,7 @@ const char* ScenarioScript::CommandList() {
            "until-closed, until-shown, expect-text, expect-scene, expect-pref, expect-quit, clock, "
            "tz, prefs, expect-page, expect-visible, expect-hidden, slide, touch, release, press, "
            "joystick, look, click, expect-ui-text, bot, until-battle-end, ads, pause, network, "
-           "backend";
+           "backend, restart";
 }
 
 // A line that names none of the basic commands: one of the driver's, or an error listing both.
@@ -262,7 +342,7 @@ ScenarioCommand DriverLine(const std::string& line, const std::vector<Token>& to
         command.args.push_back(tokens[i].value);
     }
     if (command.args.size() < driver->least || command.args.size() > driver->most) {
-        throw ScenarioError(std::string("usage: ") + driver->usage);
+        throw ScenarioError(Usage(driver->usage, tokens, driver->most));
     }
     driver->check(command.args);
     return command;
@@ -289,7 +369,7 @@ ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
     const std::size_t arguments = tokens.size() - 1;
     auto expect = [&](std::size_t least, std::size_t most) {
         if (arguments < least || arguments > most) {
-            throw ScenarioError(std::string("usage: ") + syntax->usage);
+            throw ScenarioError(Usage(syntax->usage, tokens, most));
         }
     };
 
@@ -306,6 +386,15 @@ ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
             command.number = Frames(tokens[1].value);
             break;
         case Kind::Tap:
+            expect(1, 2);
+            command.subject = Path(tokens[1].value);
+            if (arguments == 2) {
+                if (tokens[2].quoted || tokens[2].value != "--force") {
+                    throw ScenarioError(Usage(syntax->usage, tokens, 1));
+                }
+                command.force = true;
+            }
+            break;
         case Kind::Visible:
         case Kind::Hidden:
             expect(1, 1);
@@ -352,11 +441,19 @@ ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
             break;
         case Kind::Bot:
             expect(1, 1);
-            if (tokens[1].value != "on" && tokens[1].value != "off") {
-                throw ScenarioError(std::string("usage: ") + syntax->usage);
+            {
+                // "on" keeps the meaning it always had: the aim bot.
+                static constexpr const char* kProfiles[] = {"aim", "casual", "skilled", "idle"};
+                const std::string& name = tokens[1].value;
+                const bool known = name == "on" || name == "off" ||
+                                   std::find(std::begin(kProfiles), std::end(kProfiles), name) !=
+                                       std::end(kProfiles);
+                if (!known || tokens[1].quoted) {
+                    throw ScenarioError(std::string("usage: ") + syntax->usage);
+                }
+                command.value = name == "on" ? "aim" : name;
+                break;
             }
-            command.value = tokens[1].value;
-            break;
         case Kind::UntilBattleEnd:
             expect(0, 1);
             command.number = arguments == 1 ? Seconds(tokens[1].value) : kDefaultBattleSeconds;
@@ -415,6 +512,9 @@ ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
             }
             break;
         }
+        case Kind::Restart:
+            command.relaunch = RelaunchOf(tokens, syntax->usage);
+            break;
         case Kind::Back:
         case Kind::ExpectQuit:
         case Kind::Prefs:
@@ -452,22 +552,11 @@ ScenarioCommand ScenarioScript::ParseLine(const std::string& line) {
             break;
         case Kind::Clock:
             expect(1, 1);
-            command.time = IsoTime::Parse(tokens[1].value);
-            if (!command.time) {
-                throw ScenarioError(Quoted(tokens[1].value) +
-                                    " is not an ISO-8601 time (2026-03-14T08:30:00, optionally "
-                                    "with Z or +08:00)");
-            }
+            command.time = ClockOf(tokens[1].value);
             break;
         case Kind::TimeZone:
             expect(1, 1);
-            try {
-                (void)platform::engine::TimeZone::Parse(tokens[1].value);
-            } catch (const platform::engine::TimeZoneError& error) {
-                // The zone's message quotes the rule, which may be any length.
-                throw ScenarioError(Shown(error.what(), 160));
-            }
-            command.subject = tokens[1].value;
+            command.subject = ZoneOf(tokens[1].value);
             break;
     }
     return command;

@@ -106,7 +106,8 @@ std::vector<Shopper::Purchase> Shopper::Visit(const Step& step) {
         }
     }
     step("tap 0/Weapons/Top/Btn_Back");
-    step("until-shown 0/Hall/Hallmiddle/Btn_Battle 10");
+    // The hall may put its calendar up again: whoever plays on closes it.
+    step("until-open HALL_UI 10");
     return plan;
 }
 

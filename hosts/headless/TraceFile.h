@@ -24,7 +24,9 @@ public:
 
     // Makes room for a whole run's trace; call it after the process reset that starts the game.
     static void Begin();
-    // Every trace entry so far, as JSON lines.
+    // Keeps the entries of the launch that ends now (a relaunch resets the trace) for Write.
+    static void KeepLaunch();
+    // Every trace entry so far, as JSON lines: those kept from earlier launches first.
     static std::string Lines();
     // Writes Lines() to `file`; false with `error` set when it cannot be written.
     static bool Write(const std::filesystem::path& file, std::string& error);

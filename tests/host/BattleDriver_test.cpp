@@ -26,7 +26,15 @@ TEST(BattleCommands, ReadTheirArguments) {
     EXPECT_DOUBLE_EQ(look.number3, 6.0);
     EXPECT_EQ(ScenarioScript::ParseLine("until-battle-end").number, 300.0);
     EXPECT_EQ(ScenarioScript::ParseLine("until-battle-end 45").number, 45.0);
-    EXPECT_EQ(ScenarioScript::ParseLine("bot on").value, "on");
+    // "on" is the aim bot, as it always was; a profile plays with a player's hands.
+    for (const auto& [line, profile] : {std::pair<const char*, const char*>{"bot on", "aim"},
+                                        {"bot aim", "aim"},
+                                        {"bot casual", "casual"},
+                                        {"bot skilled", "skilled"},
+                                        {"bot idle", "idle"},
+                                        {"bot off", "off"}}) {
+        EXPECT_EQ(ScenarioScript::ParseLine(line).value, profile) << line;
+    }
     EXPECT_EQ(ScenarioScript::ParseLine("expect-ui-text Text_Clock 01:30").value, "01:30");
     EXPECT_EQ(ScenarioScript::ParseLine("expect-ui-text Text_GunName \"Hornet SMG\"").value,
               "Hornet SMG");
@@ -37,6 +45,7 @@ TEST(BattleCommands, RefuseBadArguments) {
                                  "joystick moveJoystick 0",
                                  "look rotatePad 10 10 0",
                                  "bot maybe",
+                                 "bot casual skilled",
                                  "touch",
                                  "press Fire Zoom",
                                  "until-battle-end -3",

@@ -135,12 +135,10 @@ protected:
     // Claims day N of the calendar the first hall of a day opens.
     static std::vector<std::string> ClaimCalendarDay(int day) {
         const std::string button = "3/Sign/signPanel/Btn_Sign" + std::to_string(day);
-        return {"until-open SEVENDAY_UI 5",
-                "until-shown " + button + " 5",
-                "tap " + button,
-                "until-shown 5/Received/Btn_Back1 3",
-                "tap 5/Received/Btn_Back1",
-                "tap 3/Sign/signPanel/Btn_Close",
+        return {"until-open SEVENDAY_UI 5", "until-shown " + button + " 5", "tap " + button,
+                "until-shown 5/Received/Btn_Back1 3", "tap 5/Received/Btn_Back1",
+                // An interstitial ad follows the receipt; the calendar is touched once it is gone.
+                "until-shown 3/Sign/signPanel/Btn_Close 3", "tap 3/Sign/signPanel/Btn_Close",
                 "until-closed SEVENDAY_UI 2"};
     }
 
@@ -169,8 +167,9 @@ TEST_F(SavedProgress, AMapUnlockedByAVideoStaysOpen) {
     ExpectKept("phone", Day(1), {{"IsADUnLockMapss_ChooseMapBtn2", "1"}});
     // The map is open on the screen too.
     Run("phone", Day(1),
-        {"tap 0/Hall/Hallmiddle/Btn_Battle", "until-shown 0/Mapbig/Top/Btn_Back 5",
-         "expect-page 0/Mapbig/Mapmiddle/#0/Map2/Btn_Map2 c1 0"});
+        Then(kCloseCalendar,
+             {"tap 0/Hall/Hallmiddle/Btn_Battle", "until-shown 0/Mapbig/Top/Btn_Back 5",
+              "expect-page 0/Mapbig/Mapmiddle/#0/Map2/Btn_Map2 c1 0"}));
 }
 
 TEST_F(SavedProgress, CalendarKitsAndGrenadesAreKept) {
@@ -217,16 +216,18 @@ TEST_F(SavedProgress, AChosenHeadIconIsKept) {
     const bool hasFirst = Pref("phone", "SelfHeadIndex") == "50001";
     const std::string chosen = hasFirst ? "50002" : "50001";
     Run("phone", Day(1),
-        {
-            "tap 0/Hall/Halltop/Btn_Headportrait",
-            "until-shown 0/Profile/Top/Btn_Back 5",
-            "tap 0/Profile/profileInfo/Btn_Head",
-            std::string("tap 0/Profile/profileInfo/Btn_Headicon/#") + (hasFirst ? "1" : "0"),
-            "tap 0/Profile/profileInfo/Btn_H",
-            "expect-pref SelfHeadIndex " + chosen,
-            "back",
-            "until-shown 0/Hall/Hallmiddle/Btn_Battle 5",
-        });
+        Then(kCloseCalendar,
+             {
+                 "until-shown 0/Hall/Halltop/Btn_Headportrait 5",
+                 "tap 0/Hall/Halltop/Btn_Headportrait",
+                 "until-shown 0/Profile/Top/Btn_Back 5",
+                 "tap 0/Profile/profileInfo/Btn_Head",
+                 std::string("tap 0/Profile/profileInfo/Btn_Headicon/#") + (hasFirst ? "1" : "0"),
+                 "tap 0/Profile/profileInfo/Btn_H",
+                 "expect-pref SelfHeadIndex " + chosen,
+                 "back",
+                 "until-open HALL_UI 5",
+             }));
     ExpectKept("phone", Day(1), {{"SelfHeadIndex", chosen}});
 }
 
@@ -303,10 +304,11 @@ TEST_F(SavedProgress, ABattleOfTheBattleCommandStoresAndSendsItsResults) {
                 {"PlayerMoney", std::to_string(field("coins"))}});
     // The boards have them too: the rankings show the player's own totals.
     Run("phone", Day(1),
-        {"tap 0/Hall/Hallmiddle/Btn_Ranking", "until-shown 0/Ranking/Top/Btn_Back 5", "wait 1",
-         "expect-text 0/Ranking/Ranking_Middle/Ranking/Number_Text " + kills,
-         "tap 0/Ranking/Btn_Tap/Btn_Tap1", "wait 1",
-         "expect-text 0/Ranking/Ranking_Middle/Ranking/Number_Text " + heads});
+        Then(kCloseCalendar,
+             {"tap 0/Hall/Hallmiddle/Btn_Ranking", "until-shown 0/Ranking/Top/Btn_Back 5", "wait 1",
+              "expect-text 0/Ranking/Ranking_Middle/Ranking/Number_Text " + kills,
+              "tap 0/Ranking/Btn_Tap/Btn_Tap1", "wait 1",
+              "expect-text 0/Ranking/Ranking_Middle/Ranking/Number_Text " + heads}));
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(ScenarioRunnerTest, StopsAtTheFirstFailedExpectationSayingWhatItFound) {
         {"expect-open GAMESETTING_UI", "expected the screen open, found it closed"},
         {"expect-closed HALL_UI", "expected the screen closed, found it open"},
         {"until-open GAMESETTING_UI 0.5",
-         "expected the screen open within 0.5 s, found it still closed"},
+         "expected the screen open and settled within 0.5 s, found it closed"},
         {"expect-text 0/Hall/Hallmiddle/Btn_Battle/Battle_Text Someone",
          "expected the text \"Someone\", found \"BATTLE\""},
         {"expect-text 0/Hall/Halltop/Nmae x",
@@ -100,8 +100,7 @@ TEST_F(ScenarioRunnerTest, StopsAtTheFirstFailedExpectationSayingWhatItFound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_FALSE(
-            Play(std::string("until-shown 0/Hall/Halltop/Name\nstep 1\n") + c.line + "\nstep 1\n"));
+        EXPECT_FALSE(Play(std::string("until-open HALL_UI\nstep 1\n") + c.line + "\nstep 1\n"));
         EXPECT_THAT(runner.error(),
                     HasSubstr(std::string("test.txt:3: ") + c.line + ": " + c.message));
         EXPECT_EQ(runner.commandsRun(), 2);

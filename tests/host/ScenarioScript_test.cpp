@@ -157,7 +157,8 @@ TEST(ScenarioScriptTest, ScriptsFromOtherEditorsAndDamagedFilesGetAWholeShortMes
         } catch (const ScenarioError& error) {
             const std::string message = error.what();
             EXPECT_THAT(message, testing::StartsWith(c.message));
-            EXPECT_LT(message.size(), 400u);
+            // Short enough to read, with the whole list of commands.
+            EXPECT_LT(message.size(), 480u);
             EXPECT_EQ(message.find('\0'), std::string::npos);
         }
     }

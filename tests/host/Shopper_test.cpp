@@ -25,7 +25,7 @@ protected:
         platform::engine::FrameLoop::RunUntil(
             [] { return headless::ScreenProbe::IsShown(UINames::HALL_UI); }, 600);
         // The first start's calendar is closed as a player would.
-        Step("until-shown 0/Hall/Hallmiddle/Btn_Battle 10");
+        Step("until-open HALL_UI 10");
         Step("step 2");
         if (GUIManager::isOpen(UINames::SEVENDAY_UI)) {
             Step("until-shown 3/Sign/signPanel/Btn_Close 5");

@@ -173,6 +173,7 @@ protected:
                               << "tap " << button << "\n"
                               << "until-shown 5/Received/Btn_Back1 3\n"
                               << "tap 5/Received/Btn_Back1\n"
+                              << "until-shown 3/Sign/signPanel/Btn_Close 3\n"
                               << "tap 3/Sign/signPanel/Btn_Close\n"
                               << "until-closed SEVENDAY_UI 2\n"
                               << "tap 0/Hall/Hallmiddle/Btn_Luckdraw\n"
@@ -184,7 +185,8 @@ protected:
                               << "until-shown 0/Hall/Hallmiddle/Btn_Battle 5\n";
         Launch("run " + Game(profile, day) + " --script '" + script.string() + "'");
         const auto head = root_ / ("head-" + std::to_string(day) + ".txt");
-        std::ofstream(head) << "tap 0/Hall/Halltop/Btn_Headportrait\n"
+        std::ofstream(head) << "until-shown 0/Hall/Halltop/Btn_Headportrait 5\n"
+                            << "tap 0/Hall/Halltop/Btn_Headportrait\n"
                             << "until-shown 0/Profile/Top/Btn_Back 5\n"
                             << "tap 0/Profile/profileInfo/Btn_Head\n"
                             << "tap 0/Profile/profileInfo/Btn_Headicon/#" << day % 5 << "\n"
