@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
@@ -23,8 +24,11 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat3 uNormal;
+// Per instance: the placement, its normal matrix, the tint and how much shines unlit.
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMatrix;
+layout(location = 11) in vec4 aTint;
+layout(location = 12) in float aEmissive;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vWorld;
@@ -32,12 +36,14 @@ out vec3 vShadow;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
+flat out float vEmissive;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormal * aNormal;
+    vNormal = aNormalMatrix * aNormal;
     vUV = aUV;
-    vColor = aColor;
+    vColor = aColor * aTint;
+    vEmissive = aEmissive;
     vShadow = (uLightViewProjection * world).xyz * 0.5 + 0.5;
     gl_Position = uViewProjection * world;
 }
@@ -50,20 +56,19 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 in highp vec3 vShadow;
+flat in float vEmissive;
 uniform highp vec3 uEye;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform vec4 uTint;
-uniform float uEmissive;
 uniform sampler2D uTexture;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadows;
 out vec4 fragColor;
 void main() {
-    vec4 base = texture(uTexture, vUV) * vColor * uTint;
+    vec4 base = texture(uTexture, vUV) * vColor;
     // Cut-out textures (a ladder's rungs) leave holes.
     if (base.a < 0.5) {
         discard;
@@ -78,9 +83,9 @@ void main() {
         diffuse *= texture(uShadowMap, vShadow);
     }
     vec3 lit = base.rgb * (uAmbient + uLightColor * diffuse);
-    lit = mix(lit, base.rgb, uEmissive);
+    lit = mix(lit, base.rgb, vEmissive);
     float fog = clamp((distance(vWorld, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x),
-                      0.0, 1.0) * (1.0 - uEmissive);
+                      0.0, 1.0) * (1.0 - vEmissive);
     fragColor = vec4(mix(lit, uFogColor, fog), 1.0);
 }
 )";
@@ -88,10 +93,10 @@ void main() {
 // Depth alone, as the light sees it.
 constexpr const char* kShadowVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;
 uniform mat4 uLightViewProjection;
 void main() {
-    gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0));
+    gl_Position = uLightViewProjection * (aModel * vec4(aPosition, 1.0));
 }
 )";
 
@@ -167,6 +172,13 @@ GlesSceneRenderer::GlesSceneRenderer() {
             "scene renderer: the frame has no alpha channel, which tells the scene where the UI "
             "covers it (ask for SDL_GL_ALPHA_SIZE 8)");
     }
+    // A software rasterizer pays for every pixel on the CPU: the scene is drawn at half the
+    // frame's size there and filtered up, the UI over it stays sharp.
+    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (rendererName != nullptr && (std::strstr(rendererName, "llvmpipe") != nullptr ||
+                                    std::strstr(rendererName, "softpipe") != nullptr)) {
+        resolutionScale_ = 0.5f;
+    }
     program_ = Link(kSceneVertexShader, kSceneFragmentShader, "scene");
     try {
         composeProgram_ = Link(kComposeVertexShader, kComposeFragmentShader, "compose");
@@ -177,8 +189,6 @@ GlesSceneRenderer::GlesSceneRenderer() {
         throw;
     }
     const auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
-    uniforms_.model = at("uModel");
-    uniforms_.normal = at("uNormal");
     uniforms_.viewProjection = at("uViewProjection");
     uniforms_.eye = at("uEye");
     uniforms_.lightDirection = at("uLightDirection");
@@ -186,13 +196,10 @@ GlesSceneRenderer::GlesSceneRenderer() {
     uniforms_.ambient = at("uAmbient");
     uniforms_.fogColor = at("uFogColor");
     uniforms_.fogRange = at("uFogRange");
-    uniforms_.tint = at("uTint");
-    uniforms_.emissive = at("uEmissive");
     uniforms_.texture = at("uTexture");
     uniforms_.lightViewProjection = at("uLightViewProjection");
     uniforms_.shadowMap = at("uShadowMap");
     uniforms_.shadows = at("uShadows");
-    shadowUniforms_.model = glGetUniformLocation(shadowProgram_, "uModel");
     shadowUniforms_.lightViewProjection =
         glGetUniformLocation(shadowProgram_, "uLightViewProjection");
     glUseProgram(composeProgram_);
@@ -200,6 +207,7 @@ GlesSceneRenderer::GlesSceneRenderer() {
     glUseProgram(0);
 
     glGenVertexArrays(1, &emptyVertexArray_);
+    glGenBuffers(1, &instanceBuffer_);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -225,6 +233,7 @@ GlesSceneRenderer::~GlesSceneRenderer() {
     }
     glDeleteTextures(1, &whiteTexture_);
     glDeleteVertexArrays(1, &emptyVertexArray_);
+    glDeleteBuffers(1, &instanceBuffer_);
     glDeleteProgram(program_);
     glDeleteProgram(composeProgram_);
     glDeleteProgram(shadowProgram_);
@@ -311,6 +320,11 @@ void GlesSceneRenderer::UploadMesh(scene::MeshId id, const scene::MeshData& data
     attribute(1, 3, offsetof(V, normal));
     attribute(2, 2, offsetof(V, uv));
     attribute(3, 4, offsetof(V, color));
+    // The instance attributes advance once per instance; where they point is set per draw.
+    for (GLuint index = kFirstInstanceAttribute; index <= kLastInstanceAttribute; ++index) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribDivisor(index, 1);
+    }
     glBindVertexArray(0);
     mesh.indexCount = static_cast<int>(data.indices.size());
     if (glGetError() == GL_OUT_OF_MEMORY) {
@@ -351,8 +365,8 @@ void GlesSceneRenderer::EnsureTarget(int width, int height) {
     glGenTextures(1, &colorTexture_);
     glBindTexture(GL_TEXTURE_2D, colorTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -374,6 +388,10 @@ void GlesSceneRenderer::EnsureTarget(int width, int height) {
     }
     targetWidth_ = width;
     targetHeight_ = height;
+}
+
+void GlesSceneRenderer::SetResolutionScale(float scale) {
+    resolutionScale_ = std::clamp(scale, 0.25f, 1.0f);
 }
 
 void GlesSceneRenderer::EnsureShadowTarget() {
@@ -410,8 +428,106 @@ void GlesSceneRenderer::EnsureShadowTarget() {
     }
 }
 
-int GlesSceneRenderer::RenderShadows(const scene::Matrix4& lightViewProjection,
-                                     std::span<const scene::SceneDraw> draws) {
+void GlesSceneRenderer::BuildBatches(std::span<const scene::SceneDraw> draws) {
+    // Draws of one mesh with one texture (and alike in casting shadows) become one instanced
+    // draw call: a battle's figures are many placed boxes. The order among opaque,
+    // depth-tested draws does not change the picture.
+    order_.clear();
+    for (std::uint32_t i = 0; i < draws.size(); ++i) {
+        if (meshes_.count(draws[i].mesh.value) != 0) {
+            order_.push_back(i);
+        }
+    }
+    const auto key = [&draws](std::uint32_t i) {
+        const scene::SceneDraw& d = draws[i];
+        return std::tuple(!d.material.castsShadow, d.mesh.value, d.material.texture.value);
+    };
+    // The draw's own place breaks ties, so the order is the same every frame (and a stable
+    // sort's buffer is not needed).
+    std::sort(order_.begin(), order_.end(), [&key](std::uint32_t a, std::uint32_t b) {
+        const auto ka = key(a);
+        const auto kb = key(b);
+        return ka != kb ? ka < kb : a < b;
+    });
+    instances_.clear();
+    batches_.clear();
+    for (std::size_t at = 0; at < order_.size(); ++at) {
+        const scene::SceneDraw& draw = draws[order_[at]];
+        if (at == 0 || key(order_[at]) != key(order_[at - 1])) {
+            GLuint texture = whiteTexture_;
+            if (draw.material.texture.valid()) {
+                auto it = textures_.find(draw.material.texture.value);
+                texture = it != textures_.end() ? it->second : whiteTexture_;
+            }
+            const Mesh& mesh = meshes_.find(draw.mesh.value)->second;
+            batches_.push_back({mesh.vertexArray, mesh.indexCount, texture,
+                                draw.material.castsShadow, static_cast<int>(at), 0});
+        }
+        ++batches_.back().count;
+        AppendInstance(draw);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(float));
+    // Fresh storage each frame, so this frame never waits for the last one's draws.
+    glBufferData(GL_ARRAY_BUFFER, std::max<GLsizeiptr>(bytes, 4), nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void GlesSceneRenderer::AppendInstance(const scene::SceneDraw& draw) {
+    const auto& a = draw.model;
+    instances_.insert(instances_.end(), a.m.begin(), a.m.end());
+    // Normals go through the inverse transpose of the model's upper 3 x 3 (its cofactors;
+    // the scale of the result does not matter as the shader normalises).
+    const float c00 = a.at(1, 1) * a.at(2, 2) - a.at(1, 2) * a.at(2, 1);
+    const float c01 = a.at(1, 2) * a.at(2, 0) - a.at(1, 0) * a.at(2, 2);
+    const float c02 = a.at(1, 0) * a.at(2, 1) - a.at(1, 1) * a.at(2, 0);
+    const float c10 = a.at(0, 2) * a.at(2, 1) - a.at(0, 1) * a.at(2, 2);
+    const float c11 = a.at(0, 0) * a.at(2, 2) - a.at(0, 2) * a.at(2, 0);
+    const float c12 = a.at(0, 1) * a.at(2, 0) - a.at(0, 0) * a.at(2, 1);
+    const float c20 = a.at(0, 1) * a.at(1, 2) - a.at(0, 2) * a.at(1, 1);
+    const float c21 = a.at(0, 2) * a.at(1, 0) - a.at(0, 0) * a.at(1, 2);
+    const float c22 = a.at(0, 0) * a.at(1, 1) - a.at(0, 1) * a.at(1, 0);
+    // Column-major: column j holds row entries (cofactor row i, column j) of the matrix.
+    // Scaled to at most 1: a large box's cofactors (a 40 m floor's are 1600) overflow the
+    // half floats a driver may use for mediump, and its normals would come out zero.
+    float normal[9] = {c00, c10, c20, c01, c11, c21, c02, c12, c22};
+    float largest = 0.0f;
+    for (float c : normal) {
+        largest = std::max(largest, std::abs(c));
+    }
+    for (float c : normal) {
+        instances_.push_back(largest > 0.0f ? c / largest : c);
+    }
+    const engine::Color& tint = draw.material.tint;
+    instances_.insert(instances_.end(), {tint.r, tint.g, tint.b, tint.a, draw.material.emissive});
+}
+
+void GlesSceneRenderer::DrawBatch(const Batch& batch) {
+    glBindVertexArray(batch.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const auto at = [&batch](int floats) {
+        return reinterpret_cast<const void*>(
+            static_cast<std::uintptr_t>((batch.first * kInstanceFloats + floats) * sizeof(float)));
+    };
+    constexpr GLsizei stride = kInstanceFloats * sizeof(float);
+    for (GLuint column = 0; column < 4; ++column) {
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(static_cast<int>(column) * 4));
+    }
+    for (GLuint column = 0; column < 3; ++column) {
+        glVertexAttribPointer(8 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(16 + static_cast<int>(column) * 3));
+    }
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+    glVertexAttribPointer(12, 1, GL_FLOAT, GL_FALSE, stride, at(29));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDrawElementsInstanced(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
+}
+
+int GlesSceneRenderer::RenderShadows(const scene::Matrix4& lightViewProjection) {
     EnsureShadowTarget();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -427,18 +543,11 @@ int GlesSceneRenderer::RenderShadows(const scene::Matrix4& lightViewProjection,
     glUniformMatrix4fv(shadowUniforms_.lightViewProjection, 1, GL_FALSE,
                        lightViewProjection.m.data());
     int drawCalls = 0;
-    for (const scene::SceneDraw& draw : draws) {
-        if (!draw.material.castsShadow) {
-            continue;
+    for (const Batch& batch : batches_) {
+        if (batch.castsShadow) {
+            DrawBatch(batch);
+            ++drawCalls;
         }
-        auto mesh = meshes_.find(draw.mesh.value);
-        if (mesh == meshes_.end()) {
-            continue;
-        }
-        glUniformMatrix4fv(shadowUniforms_.model, 1, GL_FALSE, draw.model.m.data());
-        glBindVertexArray(mesh->second.vertexArray);
-        glDrawElements(GL_TRIANGLES, mesh->second.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls;
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -450,16 +559,19 @@ int GlesSceneRenderer::Render(int width, int height, const scene::SceneView& vie
     if (width <= 0 || height <= 0) {
         return 0;
     }
-    EnsureTarget(width, height);
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(width * resolutionScale_)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(height * resolutionScale_)));
+    EnsureTarget(sceneWidth, sceneHeight);
     EnsureShadowTarget();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     const bool shadows = view.shadowReach > 0.0f;
     const scene::Matrix4 lightViewProjection =
         shadows ? scene::ShadowViewProjection(view, kShadowMapSize) : scene::Matrix4{};
-    int drawCalls = shadows ? RenderShadows(lightViewProjection, draws) : 0;
+    BuildBatches(draws);
+    int drawCalls = shadows ? RenderShadows(lightViewProjection) : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, sceneWidth, sceneHeight);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -491,52 +603,12 @@ int GlesSceneRenderer::Render(int width, int height, const scene::SceneView& vie
     glActiveTexture(GL_TEXTURE0);
 
     GLuint boundTexture = ~0u;
-    for (const scene::SceneDraw& draw : draws) {
-        auto mesh = meshes_.find(draw.mesh.value);
-        if (mesh == meshes_.end()) {
-            continue;
+    for (const Batch& batch : batches_) {
+        if (batch.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, batch.texture);
+            boundTexture = batch.texture;
         }
-        GLuint texture = whiteTexture_;
-        if (draw.material.texture.valid()) {
-            auto it = textures_.find(draw.material.texture.value);
-            texture = it != textures_.end() ? it->second : whiteTexture_;
-        }
-        if (texture != boundTexture) {
-            glBindTexture(GL_TEXTURE_2D, texture);
-            boundTexture = texture;
-        }
-        glUniformMatrix4fv(uniforms_.model, 1, GL_FALSE, draw.model.m.data());
-        // Normals go through the inverse transpose of the model's upper 3 x 3 (its cofactors;
-        // the scale of the result does not matter as the shader normalises).
-        const auto& a = draw.model;
-        const float c00 = a.at(1, 1) * a.at(2, 2) - a.at(1, 2) * a.at(2, 1);
-        const float c01 = a.at(1, 2) * a.at(2, 0) - a.at(1, 0) * a.at(2, 2);
-        const float c02 = a.at(1, 0) * a.at(2, 1) - a.at(1, 1) * a.at(2, 0);
-        const float c10 = a.at(0, 2) * a.at(2, 1) - a.at(0, 1) * a.at(2, 2);
-        const float c11 = a.at(0, 0) * a.at(2, 2) - a.at(0, 2) * a.at(2, 0);
-        const float c12 = a.at(0, 1) * a.at(2, 0) - a.at(0, 0) * a.at(2, 1);
-        const float c20 = a.at(0, 1) * a.at(1, 2) - a.at(0, 2) * a.at(1, 1);
-        const float c21 = a.at(0, 2) * a.at(1, 0) - a.at(0, 0) * a.at(1, 2);
-        const float c22 = a.at(0, 0) * a.at(1, 1) - a.at(0, 1) * a.at(1, 0);
-        // Column-major: column j holds row entries (cofactor row i, column j) of the matrix.
-        // Scaled to at most 1: a large box's cofactors (a 40 m floor's are 1600) overflow the
-        // half floats a driver may use for mediump, and its normals would come out zero.
-        float normal[9] = {c00, c10, c20, c01, c11, c21, c02, c12, c22};
-        float largest = 0.0f;
-        for (float c : normal) {
-            largest = std::max(largest, std::abs(c));
-        }
-        if (largest > 0.0f) {
-            for (float& c : normal) {
-                c /= largest;
-            }
-        }
-        glUniformMatrix3fv(uniforms_.normal, 1, GL_FALSE, normal);
-        const engine::Color& tint = draw.material.tint;
-        glUniform4f(uniforms_.tint, tint.r, tint.g, tint.b, tint.a);
-        glUniform1f(uniforms_.emissive, draw.material.emissive);
-        glBindVertexArray(mesh->second.vertexArray);
-        glDrawElements(GL_TRIANGLES, mesh->second.indexCount, GL_UNSIGNED_INT, nullptr);
+        DrawBatch(batch);
         ++drawCalls;
     }
     glBindVertexArray(0);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/scene/SceneRenderer.h"
 
@@ -28,8 +29,13 @@ public:
     TextureId CreateTextureFromPng(std::span<const std::uint8_t> png,
                                    std::string_view name) override;
 
+    // The scene's own pixels per frame pixel on each side, in [0.25, 1]: fewer pixels to shade,
+    // filtered up as they are composed. 1 on a GPU; 0.5 on a software rasterizer.
+    void SetResolutionScale(float scale);
+    float resolutionScale() const { return resolutionScale_; }
+
     // Texels on a side of the directional light's shadow map.
-    static constexpr int kShadowMapSize = 1024;
+    static constexpr int kShadowMapSize = 512;
 
 protected:
     void UploadMesh(scene::MeshId id, const scene::MeshData& mesh, std::string_view name) override;
@@ -48,21 +54,42 @@ private:
     void ReleaseTarget();
     void Compose(int width, int height);
     void EnsureShadowTarget();
+    // Draws of one mesh, texture and shadow casting, whose instances lie together.
+    struct Batch {
+        std::uint32_t vertexArray = 0;
+        int indexCount = 0;
+        std::uint32_t texture = 0;
+        bool castsShadow = true;
+        int first = 0;
+        int count = 0;
+    };
+    void BuildBatches(std::span<const scene::SceneDraw> draws);
+    void AppendInstance(const scene::SceneDraw& draw);
+    void DrawBatch(const Batch& batch);
     // The casters' depth as the light sees them; returns the draw calls made.
-    int RenderShadows(const scene::Matrix4& lightViewProjection,
-                      std::span<const scene::SceneDraw> draws);
+    int RenderShadows(const scene::Matrix4& lightViewProjection);
+
+    // Floats per instance: model (16), normal matrix (9), tint (4), emissive (1).
+    static constexpr int kInstanceFloats = 30;
+    static constexpr unsigned kFirstInstanceAttribute = 4;
+    static constexpr unsigned kLastInstanceAttribute = 12;
 
     std::uint32_t program_ = 0;
     std::uint32_t composeProgram_ = 0;
     struct Uniforms {
-        int model = -1, normal = -1, viewProjection = -1, eye = -1, lightDirection = -1,
-            lightColor = -1, ambient = -1, fogColor = -1, fogRange = -1, tint = -1, emissive = -1,
-            texture = -1, lightViewProjection = -1, shadowMap = -1, shadows = -1;
+        int viewProjection = -1, eye = -1, lightDirection = -1, lightColor = -1, ambient = -1,
+            fogColor = -1, fogRange = -1, texture = -1, lightViewProjection = -1, shadowMap = -1,
+            shadows = -1;
     } uniforms_;
     std::uint32_t shadowProgram_ = 0;
     struct ShadowUniforms {
-        int model = -1, lightViewProjection = -1;
+        int lightViewProjection = -1;
     } shadowUniforms_;
+    std::uint32_t instanceBuffer_ = 0;
+    // Reused each frame: a steady scene allocates nothing.
+    std::vector<std::uint32_t> order_;
+    std::vector<float> instances_;
+    std::vector<Batch> batches_;
     std::uint32_t shadowFramebuffer_ = 0;
     std::uint32_t shadowTexture_ = 0;
     std::uint32_t emptyVertexArray_ = 0;
@@ -73,6 +100,7 @@ private:
     std::uint32_t framebuffer_ = 0;
     std::uint32_t colorTexture_ = 0;
     std::uint32_t depthBuffer_ = 0;
+    float resolutionScale_ = 1.0f;
     int targetWidth_ = 0;
     int targetHeight_ = 0;
 };

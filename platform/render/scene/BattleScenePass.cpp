@@ -240,11 +240,12 @@ void BattleScenePass::RebuildLevel() {
 
 bool BattleScenePass::Draw(int width, int height) {
     CollectLevel();
-    const std::optional<SceneView> view = CameraView(
+    std::optional<SceneView> view = CameraView(
         camera_, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f);
     if (!view) {
         return false;
     }
+    view->shadowReach = shadowReach_;
     const float fieldOfView = FieldOfViewOf(*camera_);
     if (!texturesLoaded_ && !seenBoxes_.empty()) {
         LoadTextures();
@@ -256,8 +257,10 @@ bool BattleScenePass::Draw(int width, int height) {
     for (std::size_t i = 0; i < levelMeshes_.size(); ++i) {
         if (levelMeshes_[i].valid()) {
             Material material{Color::white(), levelTextures_[i]};
-            // A ladder's zone is the space before the rungs, not a solid.
-            material.castsShadow = static_cast<LevelSurface>(i) != LevelSurface::Ladder;
+            // A ladder's zone is the space before the rungs, not a solid; nothing lies under
+            // the ground for it to shade.
+            material.castsShadow = static_cast<LevelSurface>(i) != LevelSurface::Ladder &&
+                                   static_cast<LevelSurface>(i) != LevelSurface::Ground;
             renderer_.DrawMesh(levelMeshes_[i], Matrix4::Identity(), material);
         }
     }

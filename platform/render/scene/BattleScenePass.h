@@ -56,6 +56,9 @@ public:
     // The main camera's view for a picture of `aspect` (width / height); none without one.
     static std::optional<SceneView> CameraView(float aspect);
 
+    // How far from the eye shadows fall, in metres; 0 turns them off (a slow device's choice).
+    void SetShadowReach(float metres) { shadowReach_ = metres > 0.0f ? metres : 0.0f; }
+
     // The level batch of one surface (none before a level has such boxes), for tests.
     MeshId levelMesh(LevelSurface surface) const {
         return levelMeshes_[static_cast<std::size_t>(surface)];
@@ -87,6 +90,7 @@ private:
     std::array<MeshId, kLevelSurfaceCount> levelMeshes_{};
     std::array<TextureId, kLevelSurfaceCount> levelTextures_{};
     bool texturesLoaded_ = false;
+    float shadowReach_ = SceneView{}.shadowReach;
     std::vector<LevelBox> levelBoxes_;
     std::vector<LevelBox> seenBoxes_;
     std::vector<const fpskit::EnemyAI*> enemies_;

@@ -19,6 +19,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Process.h"
 #include "platform/fpskit/EnemyAI.h"
 #include "platform/fpskit/EnemyPool.h"
 #include "platform/fpskit/FpsWorld.h"
@@ -70,6 +71,9 @@ protected:
         ASSERT_NE(context_, nullptr);
         ui_ = std::make_unique<gles::GlesRenderer>(nullptr);
         scene_ = std::make_unique<gles::GlesSceneRenderer>();
+        // Pixels are checked where the camera projects them, one scene pixel to one frame
+        // pixel unless a test says otherwise.
+        scene_->SetResolutionScale(1.0f);
     }
     void TearDown() override {
         scene_.reset();
@@ -130,54 +134,62 @@ protected:
     std::unique_ptr<gles::GlesSceneRenderer> scene_;
 };
 
+// At the frame's own resolution and at half of it (filtered up), as a software rasterizer draws.
 TEST_F(GlesSceneRendererTest, AnEnemyAheadIsDrawnWhereTheCameraProjectsItAndTheHudStaysOnTop) {
-    auto* world = GameObject::Create("FpsWorld")->AddComponent<platform::fpskit::FpsWorld>();
-    platform::fpskit::FpsWorld::CreatePlayer({0, 0, 0});
-    GameObject* floor = GameObject::Create("Floor");
-    floor->transform().SetPosition({0, -0.1f, 0});
-    floor->AddComponent<platform::engine::BoxCollider>(Vector3{80, 0.2f, 80});
-    platform::fpskit::EnemyTemplate soldier;
-    const Vector3 feet{1.5f, 0.0f, 8.0f};
-    world->enemies->Spawn(soldier, feet);
-    platform::engine::FrameLoop::Step(1);
-    scene::BattleScenePass pass(*scene_);
+    for (const float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        platform::engine::Process::Reset();
+        scene_->SetResolutionScale(scale);
+        auto* world = GameObject::Create("FpsWorld")->AddComponent<platform::fpskit::FpsWorld>();
+        platform::fpskit::FpsWorld::CreatePlayer({0, 0, 0});
+        GameObject* floor = GameObject::Create("Floor");
+        floor->transform().SetPosition({0, -0.1f, 0});
+        floor->AddComponent<platform::engine::BoxCollider>(Vector3{80, 0.2f, 80});
+        platform::fpskit::EnemyTemplate soldier;
+        const Vector3 feet{1.5f, 0.0f, 8.0f};
+        world->enemies->Spawn(soldier, feet);
+        platform::engine::FrameLoop::Step(1);
+        scene::BattleScenePass pass(*scene_);
 
-    // The HUD: a magenta panel over the enemy's left leg only.
-    const auto [legX, legY] = Project(feet + Vector3{-0.13f, 0.4f, 0.0f});
-    ui_->BeginFrame(kWidth, kHeight, Color::clear());
-    Quad panel;
-    panel.rect = Rect{static_cast<float>(legX - 2), static_cast<float>(legY - 2), 5, 5};
-    panel.color = Color{1.0f, 0.0f, 1.0f, 1.0f};
-    ui_->DrawQuad(panel);
-    ui_->EndFrame();
-    ASSERT_TRUE(pass.Draw(kWidth, kHeight));
+        // The HUD: a magenta panel over the enemy's left leg only.
+        const auto [legX, legY] = Project(feet + Vector3{-0.13f, 0.4f, 0.0f});
+        ui_->BeginFrame(kWidth, kHeight, Color::clear());
+        Quad panel;
+        panel.rect = Rect{static_cast<float>(legX - 2), static_cast<float>(legY - 2), 5, 5};
+        panel.color = Color{1.0f, 0.0f, 1.0f, 1.0f};
+        ui_->DrawQuad(panel);
+        ui_->EndFrame();
+        ASSERT_TRUE(pass.Draw(kWidth, kHeight));
 
-    const auto [headX, headY] = Project(feet + Vector3{0.0f, 1.65f, 0.0f});
-    const auto [chestX, chestY] = Project(feet + Vector3{0.0f, 1.1f, 0.0f});
-    const Rgba head = Pixel(headX, headY);
-    const Rgba chest = Pixel(chestX, chestY);
-    const Rgba leg = Pixel(legX, legY);
-    const Rgba sky = Pixel(kWidth / 2, 2);
-    const Rgba beside = Pixel(headX - 25, headY);  // sky behind, beside the head
-    std::printf("head %d %d %d, chest %d %d %d, sky %d %d %d\n", head.r, head.g, head.b, chest.r,
-                chest.g, chest.b, sky.r, sky.g, sky.b);
-    // Skin on the head, the green uniform on the chest, the fog's sky elsewhere.
-    EXPECT_GT(head.r, head.g);
-    EXPECT_GT(head.g, head.b);
-    EXPECT_GT(chest.g, chest.r);
-    EXPECT_GT(chest.g, chest.b);
-    EXPECT_LT(chest.g, sky.g - 40);
-    EXPECT_GT(sky.b, sky.r);
-    EXPECT_NEAR(beside.r, sky.r, 8);
-    EXPECT_NEAR(beside.b, sky.b, 8);
-    // The HUD covers the scene where it is drawn.
-    EXPECT_GE(leg.r, 250);
-    EXPECT_LE(leg.g, 5);
-    EXPECT_GE(leg.b, 250);
-    EXPECT_EQ(head.a, 255) << "the frame ends opaque";
-    EXPECT_EQ(scene_->lastSceneStats().culled, 0);
-    // Each draw once from the light and once from the eye, then the composition.
-    EXPECT_EQ(scene_->lastSceneStats().drawCalls, 2 * scene_->lastSceneStats().submitted + 1);
+        const auto [headX, headY] = Project(feet + Vector3{0.0f, 1.65f, 0.0f});
+        const auto [chestX, chestY] = Project(feet + Vector3{0.0f, 1.1f, 0.0f});
+        const Rgba head = Pixel(headX, headY);
+        const Rgba chest = Pixel(chestX, chestY);
+        const Rgba leg = Pixel(legX, legY);
+        const Rgba sky = Pixel(kWidth / 2, 2);
+        const Rgba beside = Pixel(headX - 25, headY);  // sky behind, beside the head
+        std::printf("head %d %d %d, chest %d %d %d, sky %d %d %d\n", head.r, head.g, head.b,
+                    chest.r, chest.g, chest.b, sky.r, sky.g, sky.b);
+        // Skin on the head, the green uniform on the chest, the fog's sky elsewhere.
+        EXPECT_GT(head.r, head.g);
+        EXPECT_GT(head.g, head.b);
+        EXPECT_GT(chest.g, chest.r);
+        EXPECT_GT(chest.g, chest.b);
+        EXPECT_LT(chest.g, sky.g - 40);
+        EXPECT_GT(sky.b, sky.r);
+        EXPECT_NEAR(beside.r, sky.r, 8);
+        EXPECT_NEAR(beside.b, sky.b, 8);
+        // The HUD covers the scene where it is drawn.
+        EXPECT_GE(leg.r, 250);
+        EXPECT_LE(leg.g, 5);
+        EXPECT_GE(leg.b, 250);
+        EXPECT_EQ(head.a, 255) << "the frame ends opaque";
+        EXPECT_EQ(scene_->lastSceneStats().culled, 0);
+        // The floor's batch and the figure's parts (placed boxes of one mesh), each one
+        // instanced call from the light and one from the eye, then the composition.
+        EXPECT_GE(scene_->lastSceneStats().submitted, 6);
+        EXPECT_EQ(scene_->lastSceneStats().drawCalls, 5);
+    }
 }
 
 // A battle of the game's own content, seen by its player turned towards the first enemy placed:
@@ -236,12 +248,14 @@ TEST_F(GlesSceneRendererTest, ABoxShadesTheFloorBelowItFromTheLight) {
     const Rgba beside = Pixel(besideX, besideY);
     EXPECT_LT(under.r, beside.r - 60) << "in the box's shadow";
     EXPECT_LT(under.b, under.r + 25) << "the grey floor, not the blue box";
-    EXPECT_EQ(scene_->lastSceneStats().drawCalls, 5);
+    // Floor and box are one mesh placed twice: one instanced call from the light, one from the
+    // eye, then the composition.
+    EXPECT_EQ(scene_->lastSceneStats().drawCalls, 3);
 
     view.shadowReach = 0.0f;
     DrawSceneAlone(draws, view);
     EXPECT_NEAR(Pixel(underX, underY).r, Pixel(besideX, besideY).r, 4);
-    EXPECT_EQ(scene_->lastSceneStats().drawCalls, 3);
+    EXPECT_EQ(scene_->lastSceneStats().drawCalls, 2);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
