@@ -7,6 +7,8 @@
 #include "PlayRun.h"
 #include "PngImage.h"
 
+namespace play_command_test {
+
 namespace {
 
 std::string ReadFile(const std::filesystem::path& file) {
@@ -35,6 +37,28 @@ TEST(PlayCommandTest, EveryLobbyScreenOpensByScriptAndIsSaved) {
     const PngImage hall = PngImage::Read(folder / "hall.png");
     const PngImage weapons = PngImage::Read(folder / "weapons.png");
     EXPECT_GT(PngDifference::Of(hall, weapons).pixelShare, 0.2);
+}
+
+TEST(PlayCommandTest, AScriptedBattleIsPlayedThroughTheSettlementAndSaved) {
+    const std::filesystem::path folder = TestOutputFolder("battle_screens");
+    const PlayResult run = RunPlay(folder, "--profile profile --service service.db --script " +
+                                               WindowScenario("battle_screens.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const PngImage start = PngImage::Read(folder / "battle-start.png");
+    const PngImage fight = PngImage::Read(folder / "battle-fight.png");
+    const PngImage settlement = PngImage::Read(folder / "battle-settlement.png");
+    for (const PngImage* shot : {&start, &fight, &settlement}) {
+        EXPECT_EQ(shot->width, 1280);
+        EXPECT_EQ(shot->height, 720);
+        EXPECT_GT(shot->DistinctColours(), 8);
+    }
+    // The HUD over the battle: the full health bar in the bottom-left corner, over the floor.
+    const std::uint8_t* health = start.At(100, 680);
+    EXPECT_GT(health[1], 180);
+    EXPECT_LT(health[0], 110);
+    // The view turned to an enemy, and then the settlement covers the battle.
+    EXPECT_GT(PngDifference::Of(start, fight).pixelShare, 0.05);
+    EXPECT_GT(PngDifference::Of(fight, settlement).pixelShare, 0.3);
 }
 
 TEST(PlayCommandTest, AFailedExpectationClosesWithTheStatusOfRunAndNamesTheLine) {
@@ -116,3 +140,5 @@ TEST(PlayCommandTest, TheWindowTakesTheAskedSize) {
 }
 
 }  // namespace
+
+}  // namespace play_command_test
