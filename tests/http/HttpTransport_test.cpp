@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -21,6 +19,7 @@
 
 #include "server/BackendService.h"
 #include "tests/http/ServiceProcess.h"
+#include "tests/http/TestCertificate.h"
 #include "tests/services/TempFolder.h"
 
 #include "platform/backend/InProcessTransport.h"
@@ -138,27 +137,12 @@ TEST(HttpTransportTest, ReadsOnlyHttpAddressesWithAPort) {
     EXPECT_TRUE(HttpTransport::ParseUrl("https://localhost:8443/")->tls);
 }
 
-// A throw-away self-signed certificate and its key, for the names in `subjectAltName`.
-std::pair<std::string, std::string> SelfSigned(const std::filesystem::path& folder,
-                                               const std::string& name,
-                                               const std::string& subjectAltName) {
-    const auto cert = folder / (name + ".pem");
-    const auto key = folder / (name + ".key");
-    const std::string command =
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=waveshot-test "
-        "-addext 'subjectAltName=" +
-        subjectAltName + "' -keyout '" + key.string() + "' -out '" + cert.string() +
-        "' >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return {cert.string(), key.string()};
-}
-
 TEST(HttpTransportTest, OverHttpsOnlyAServiceWhoseCertificateChecksOutIsReached) {
     TempFolder folder;
-    const auto [cert, key] = SelfSigned(folder.path(), "service", "IP:127.0.0.1");
-    const auto [otherCert, otherKey] = SelfSigned(folder.path(), "other", "IP:127.0.0.1");
+    const auto [cert, key] = TestCertificate(folder.path(), "service", "IP:127.0.0.1");
+    const auto [otherCert, otherKey] = TestCertificate(folder.path(), "other", "IP:127.0.0.1");
     const auto [wrongNameCert, wrongNameKey] =
-        SelfSigned(folder.path(), "elsewhere", "DNS:elsewhere.example");
+        TestCertificate(folder.path(), "elsewhere", "DNS:elsewhere.example");
     ServiceProcess service(folder.path() / "service.log",
                            {"--database", (folder.path() / "service.db").string(), "--tls-cert",
                             cert, "--tls-key", key});
