@@ -17,6 +17,8 @@
 #include "platform/touch/TouchButton.h"
 #include "platform/touch/TouchPad.h"
 
+namespace desktop_battle_controls_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -178,8 +180,12 @@ TEST(DesktopBattleControlsTest, KeysMapToTheirControls) {
     EXPECT_EQ(DesktopBattleControls::ActionForKey(SDLK_g), DesktopBattleControls::Action::Grenade);
     EXPECT_EQ(DesktopBattleControls::ActionForKey(SDLK_h),
               DesktopBattleControls::Action::MedicalKit);
+    EXPECT_EQ(DesktopBattleControls::ActionForKey(SDLK_ESCAPE),
+              DesktopBattleControls::Action::Settings);
     EXPECT_EQ(DesktopBattleControls::WeaponForKey(SDLK_3), 3);
     EXPECT_EQ(DesktopBattleControls::WeaponForKey(SDLK_0), std::nullopt);
 }
 
 }  // namespace
+
+}  // namespace desktop_battle_controls_test

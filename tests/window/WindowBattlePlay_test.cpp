@@ -1,4 +1,6 @@
 #include <cmath>
+#include <functional>
+#include <string>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -207,6 +209,91 @@ TEST_F(WindowBattlePlayTest, OneThumbMovesWhileTheOtherLooksAndAThirdFingerFires
     EXPECT_LT(Vector3::Distance(player->transform().position(), stoppedAt), 0.05f)
         << "the lifted stick stops the walk";
     EXPECT_EQ(UiText("Text_Clip"), stoppedClip) << "the lifted finger stops the fire";
+}
+
+// Each desktop control through the window's events, into the record the bots fill too.
+TEST_F(WindowBattlePlayTest, EveryDesktopControlReachesTheBattle) {
+    ASSERT_TRUE(window::BattleStart::Enter({"ChooseMapBtn1", 1, ""}, err_)) << err_.str();
+    ASSERT_TRUE(Play("wait 2\n"));
+    PlayFrames(1);  // the pointer is captured
+    auto* player = platform::fpskit::FPSPlayer::instance;
+    ASSERT_NE(player, nullptr);
+    const platform::fpskit::InputRecord& record = player->input;
+
+    const struct {
+        const char* what;
+        std::function<void()> press;
+        std::function<void()> release;
+        std::function<bool()> held;
+    } holds[] = {
+        {"W walks", [&] { Key(SDL_KEYDOWN, SDLK_w); }, [&] { Key(SDL_KEYUP, SDLK_w); },
+         [&] { return record.moveY > 0.9f; }},
+        {"S backs", [&] { Key(SDL_KEYDOWN, SDLK_s); }, [&] { Key(SDL_KEYUP, SDLK_s); },
+         [&] { return record.moveY < -0.9f; }},
+        {"A steps left", [&] { Key(SDL_KEYDOWN, SDLK_a); }, [&] { Key(SDL_KEYUP, SDLK_a); },
+         [&] { return record.moveX < -0.9f; }},
+        {"D steps right", [&] { Key(SDL_KEYDOWN, SDLK_d); }, [&] { Key(SDL_KEYUP, SDLK_d); },
+         [&] { return record.moveX > 0.9f; }},
+        {"the left button fires", [&] { MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT); },
+         [&] { MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT); },
+         [&] { return record.fireHold; }},
+        {"the right button zooms", [&] { MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT); },
+         [&] { MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT); },
+         [&] { return record.zoomHold; }},
+        {"space jumps", [&] { Key(SDL_KEYDOWN, SDLK_SPACE); }, [&] { Key(SDL_KEYUP, SDLK_SPACE); },
+         [&] { return record.jumpHold; }},
+        {"the mouse looks", [&] { MouseLook(20, 0); }, [] {},
+         [&] { return record.lookX > 0.0f; }},
+    };
+    for (const auto& c : holds) {
+        SCOPED_TRACE(c.what);
+        c.press();
+        PlayFrames(2);
+        EXPECT_TRUE(c.held());
+        c.release();
+        PlayFrames(3);
+        EXPECT_FALSE(c.held());
+    }
+
+    // R reloads a magazine that is not full.
+    MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    PlayFrames(20);
+    MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    PlayFrames(2);
+    ASSERT_NE(UiText("Text_Clip").rfind("30/", 0), 0u) << "shots were fired";
+    Key(SDL_KEYDOWN, SDLK_r);
+    PlayFrames(2);
+    Key(SDL_KEYUP, SDLK_r);
+    ASSERT_TRUE(Play("wait 3\n"));
+    EXPECT_EQ(UiText("Text_Clip").rfind("30/", 0), 0u) << UiText("Text_Clip");
+
+    // G throws one of the grenades, H uses a kit on a hurt player.
+    const struct {
+        const char* what;
+        SDL_Keycode key;
+        const char* count;
+    } uses[] = {{"G throws a grenade", SDLK_g, "Text_GrenadeNum"},
+                {"H uses a medical kit", SDLK_h, "Text_HealthNum"}};
+    player->hitPoints = player->maximumHitPoints * 0.5f;
+    for (const auto& c : uses) {
+        SCOPED_TRACE(c.what);
+        const int before = std::stoi(UiText(c.count));
+        ASSERT_GT(before, 0);
+        Key(SDL_KEYDOWN, c.key);
+        PlayFrames(2);
+        Key(SDL_KEYUP, c.key);
+        ASSERT_TRUE(Play("wait 1.5\n"));
+        EXPECT_EQ(std::stoi(UiText(c.count)), before - 1);
+    }
+    EXPECT_GT(player->hitPoints, player->maximumHitPoints * 0.5f);
+
+    // Esc opens the battle's settings, which frees the pointer.
+    Key(SDL_KEYDOWN, SDLK_ESCAPE);
+    PlayFrames(2);
+    Key(SDL_KEYUP, SDLK_ESCAPE);
+    PlayFrames(2);
+    ASSERT_TRUE(Play("expect-open GAMESETTING_UI\n"));
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
 }
 
 TEST_F(WindowBattlePlayTest, AWholeBattleFromTheHallWithTouchThroughTheSettlementAndBack) {
