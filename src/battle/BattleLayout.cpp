@@ -1,5 +1,7 @@
 #include "battle/BattleLayout.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/LayerMask.h"
@@ -201,6 +203,24 @@ std::optional<BattleLayout> BattleLayout::Parse(std::string_view text, std::stri
             Read(*found, "up", lift.up, "lift");
             Read(*found, "down", lift.down, "lift");
             layout.lift = lift;
+        }
+        const json& switches = Array(root, "switches");
+        for (std::size_t i = 0; i < switches.size(); ++i) {
+            const std::string where = "switches[" + std::to_string(i) + "]";
+            SwitchSpec sw;
+            Require(switches[i], "name", sw.name, where);
+            Require(switches[i], "position", sw.position, where);
+            Require(switches[i], "size", sw.size, where);
+            Require(switches[i], "targets", sw.targets, where);
+            Read(switches[i], "active", sw.active, where);
+            for (const std::string& target : sw.targets) {
+                const bool known = std::any_of(layout.blocks.begin(), layout.blocks.end(),
+                                               [&](const Block& b) { return b.name == target; });
+                if (!known) {
+                    Fail(where + ".targets", "no block named \"" + target + "\"");
+                }
+            }
+            layout.switches.push_back(std::move(sw));
         }
         const json& zones = Array(root, "zones");
         for (std::size_t i = 0; i < zones.size(); ++i) {

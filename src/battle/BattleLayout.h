@@ -10,7 +10,7 @@
 
 // A battle scene as written in its layout file (content/scenes/<scene>.json, the resource
 // "Scenes/<scene>"): the level's blocks, player start points, enemy spawn points with their
-// waypoints, enemy and boss templates in their order, pickups, ladders, the lift, zones,
+// waypoints, enemy and boss templates in their order, pickups, ladders, the lift, switches, zones,
 // ambient sounds and the clock. Parse checks everything before a scene is built from it.
 struct BattleLayout {
     struct Block {
@@ -47,6 +47,15 @@ struct BattleLayout {
         std::string up;
         std::string down;
     };
+    // A trigger the player walks into once: it sets the named level blocks to `active` (a door
+    // that opens is a block switched off) and goes away.
+    struct SwitchSpec {
+        std::string name;
+        platform::engine::Vector3 position;
+        platform::engine::Vector3 size;
+        std::vector<std::string> targets;
+        bool active = false;
+    };
     struct ZoneSpec {
         std::string name;
         platform::engine::Vector3 position;
@@ -65,6 +74,7 @@ struct BattleLayout {
     std::vector<PickupSpec> pickups;
     std::vector<LadderSpec> ladders;
     std::optional<LiftSpec> lift;
+    std::vector<SwitchSpec> switches;
     std::vector<ZoneSpec> zones;
     std::vector<std::string> firstSounds;
     std::vector<std::string> sounds;
