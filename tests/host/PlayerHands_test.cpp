@@ -29,6 +29,8 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/fpskit/AimBot.h"
+#include "platform/fpskit/FPSPlayer.h"
 
 namespace {
 
@@ -218,6 +220,38 @@ TEST_F(PlayerHandsTest, DriveRequestsWithUnknownMembersFailNamingThem) {
     const long long next = log["next"];
     log = ask(R"({"cmd":"log","since":)" + std::to_string(next) + "}");
     EXPECT_TRUE(log["lines"].empty()) << log.dump();
+}
+
+TEST_F(PlayerHandsTest, TheBotPlaysWithTheProfileTheScriptNames) {
+    CloseCalendar();
+    ASSERT_TRUE(Play(std::string("tap ") + kBattle +
+                     "\nuntil-shown ?name=Btn_Map1;under=0/Mapbig 5\n"
+                     "tap ?name=Btn_Map1;under=0/Mapbig\n"
+                     "until-shown 0/Mapsmall/Battle 5\n"
+                     "tap 0/Mapsmall/Battle\n"
+                     "wait 6.5\n"))
+        << runner.error();
+    using platform::fpskit::AimBot;
+    const auto bot = [] {
+        platform::fpskit::FPSPlayer* player = platform::fpskit::FPSPlayer::instance;
+        return player != nullptr ? player->GetComponent<AimBot>() : nullptr;
+    };
+    // Changed mid-battle, the hands change in the next frame; "on" is the aim bot.
+    const std::pair<const char*, AimBot::Mode> profiles[] = {
+        {"bot casual", AimBot::Mode::Human},
+        {"bot idle", AimBot::Mode::Idle},
+        {"bot on", AimBot::Mode::Aim},
+        {"bot skilled", AimBot::Mode::Human},
+    };
+    for (const auto& [line, mode] : profiles) {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(Play(std::string(line) + "\nstep 2")) << runner.error();
+        ASSERT_NE(bot(), nullptr);
+        EXPECT_EQ(bot()->mode, mode);
+        EXPECT_TRUE(bot()->enabled());
+    }
+    ASSERT_TRUE(Play("bot off\nstep 2")) << runner.error();
+    EXPECT_FALSE(bot()->enabled());
 }
 
 // A relaunch inside one script: the same profile and service, the device clock running on (or
