@@ -22,6 +22,7 @@
 #include "ScenarioScript.h"
 #include "ScreenshotCommand.h"
 #include "TouchTarget.h"
+#include "save/GamePlayData.h"
 
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
@@ -49,6 +50,9 @@ namespace {
 using Args = std::vector<std::string>;
 using platform::engine::FrameLoop;
 using platform::uikit::Element;
+
+// The preference holding the data version of the cloud record.
+constexpr const char* kSavedDataVersion = "SavedDataVersion";
 
 // Waits without a limit of their own give up after this many game seconds.
 constexpr double kDefaultWaitSeconds = 30.0;
@@ -564,8 +568,15 @@ void CheckPrefSet(const Args& args) {
 }
 
 void PrefSet(const Args& args, std::ostream&) {
-    platform::engine::PlayerPrefs::Store().Set(
-        args[0], SaveEditor::ParseValue(args[2], *SaveEditor::ParseType(args[1])));
+    auto& store = platform::engine::PlayerPrefs::Store();
+    const platform::engine::PreferenceValue value =
+        SaveEditor::ParseValue(args[2], *SaveEditor::ParseType(args[1]));
+    // A changed value the cloud record carries raises the data version, as the game's own
+    // setters do, so the next login uploads it instead of taking the older record back.
+    if (GamePlayData::IsRecordKey(args[0]) && store.Get(args[0]) != value) {
+        store.Set(kSavedDataVersion, GamePlayData::NextVersion(store.GetInt(kSavedDataVersion, 0)));
+    }
+    store.Set(args[0], value);
 }
 
 void PrefDelete(const Args& args, std::ostream&) {

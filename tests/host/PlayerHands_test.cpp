@@ -297,7 +297,12 @@ TEST(PlayerRestartTest, AScriptRestartsTheGameOnTheSameProfileAndDevice) {
     EXPECT_EQ(count(R"("category":"scene.load","detail":"Splash")"), 2u);
 
     // A relaunch to a set clock, in one more run.
-    std::ofstream(options.script) << "restart --clock 2026-04-01T08:00:00Z --online\n";
+    // Coins set by the script are a newer record than the service's: the login after the
+    // relaunch uploads them instead of taking the older record back.
+    std::ofstream(options.script) << "pref-set PlayerMoney int 5000\n"
+                                     "restart --clock 2026-04-01T08:00:00Z --online\n"
+                                     "wait 3\n"
+                                     "expect-pref PlayerMoney 5000\n";
     ASSERT_EQ(headless::HeadlessHost::Run(options, out, err), 0) << out.str() << err.str();
     const std::int64_t april =
         headless::IsoTime::Parse("2026-04-01T08:00:00Z")->fields.ToMilliseconds();
