@@ -211,6 +211,33 @@ TEST_F(WindowBattlePlayTest, OneThumbMovesWhileTheOtherLooksAndAThirdFingerFires
     EXPECT_EQ(UiText("Text_Clip"), stoppedClip) << "the lifted finger stops the fire";
 }
 
+TEST_F(WindowBattlePlayTest, AFingerTapsTheHudsButtonsAndAPressThatWandersOffTapsNothing) {
+    ASSERT_TRUE(window::BattleStart::Enter({"ChooseMapBtn1", 1, ""}, err_)) << err_.str();
+    ASSERT_TRUE(Play("wait 2\n"));
+    auto* player = platform::fpskit::FPSPlayer::instance;
+    ASSERT_NE(player, nullptr);
+    player->hitPoints = player->maximumHitPoints * 0.5f;
+    const auto* kit = platform::engine::GameObject::Find("Button_Health");
+    ASSERT_NE(kit, nullptr);
+    const platform::render::Rect box = window::HudLayout::StageBox(*kit);
+    const Vector2 centre{box.x + box.width * 0.5f, box.y + box.height * 0.5f};
+    const int kits = std::stoi(UiText("Text_HealthNum"));
+    ASSERT_GT(kits, 0);
+
+    Finger(SDL_FINGERDOWN, 4, centre);
+    PlayFrames(1);
+    Finger(SDL_FINGERUP, 4, {centre.x, centre.y + box.height});  // lifted below the button
+    PlayFrames(2);
+    EXPECT_EQ(std::stoi(UiText("Text_HealthNum")), kits);
+
+    Finger(SDL_FINGERDOWN, 4, centre);
+    PlayFrames(1);
+    Finger(SDL_FINGERUP, 4, centre);
+    PlayFrames(2);
+    EXPECT_EQ(std::stoi(UiText("Text_HealthNum")), kits - 1);
+    EXPECT_GT(player->hitPoints, player->maximumHitPoints * 0.5f);
+}
+
 // Each desktop control through the window's events, into the record the bots fill too.
 TEST_F(WindowBattlePlayTest, EveryDesktopControlReachesTheBattle) {
     ASSERT_TRUE(window::BattleStart::Enter({"ChooseMapBtn1", 1, ""}, err_)) << err_.str();
