@@ -299,7 +299,12 @@ bool BattleScenePass::Draw(int width, int height) {
     for (const fpskit::EnemyAI* enemy : enemies_) {
         DrawEnemy(*enemy, now);
     }
-    std::erase_if(flashes_, [this](const auto& entry) { return entry.second.frame != frame_; });
+    // Pooled enemies come back at the same address, so their entries are kept (no allocation
+    // as they return); only those long gone are dropped.
+    if (frame_ % 1024 == 0) {
+        std::erase_if(flashes_,
+                      [this](const auto& entry) { return frame_ - entry.second.frame > 1024; });
+    }
     for (const fpskit::Pickup* pickup : pickups_) {
         DrawPickup(*pickup, now);
     }
@@ -344,6 +349,9 @@ void BattleScenePass::DrawEnemy(const fpskit::EnemyAI& enemy, float now) {
     // A hit shows as a short red flash: the pass remembers each enemy's hit points.
     HitFlash& flash = flashes_[&enemy];
     const float hitPoints = enemy.damage != nullptr ? enemy.damage->hitPoints : 0.0f;
+    if (flash.frame != frame_ - 1) {
+        flash = {hitPoints, -1.0f, frame_};  // not drawn last frame: starts afresh
+    }
     if (hitPoints < flash.hitPoints) {
         flash.hitAt = now;
     }

@@ -125,8 +125,8 @@ private:
         float hitAt = -1.0f;
         int frame = 0;
     };
-    // By enemy; entries of enemies not drawn this frame are dropped, so an object made later at
-    // the same address starts afresh.
+    // By enemy; an enemy not drawn the frame before (new, back from its pool, or another object
+    // at the same address) starts afresh.
     std::unordered_map<const fpskit::EnemyAI*, HitFlash> flashes_;
     // The player's hit points last frame, and where the last hurt came from.
     float playerHitPoints_ = -1.0f;
