@@ -61,6 +61,9 @@ public:
 
 private:
     std::vector<platform::engine::Collider*> solids_;
+    // Walking round something in the way (low cover it sees over, a corner) until then.
+    float sidestepUntil_ = 0.0f;
+    float sideSign_ = 1.0f;
     void MoveTowards(const platform::engine::Vector3& target, float speed, float dt);
 };
 

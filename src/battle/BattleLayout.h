@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Vector3.h"
@@ -63,7 +65,23 @@ struct BattleLayout {
         float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     };
 
+    // The map's own light, fog and textures; members left out keep the renderer's defaults.
+    struct LookSpec {
+        std::optional<platform::engine::Vector3> lightDirection;
+        std::optional<std::array<float, 4>> lightColor;
+        std::optional<std::array<float, 4>> ambientColor;
+        std::optional<std::array<float, 4>> fogColor;
+        std::optional<float> fogStart;
+        std::optional<float> fogEnd;
+        // By surface name (kSurfaceNames): a texture address under the assets.
+        std::vector<std::pair<std::string, std::string>> textures;
+    };
+    // The surfaces a look may retexture, in the renderer's order.
+    static constexpr const char* kSurfaceNames[] = {"Ground", "Floor", "Wall",   "Crate", "Barrel",
+                                                    "Ladder", "Lift",  "Switch", "Light"};
+
     std::string scene;
+    std::optional<LookSpec> look;
     int totalGameTime = 90;
     platform::engine::Vector3 groundSize{60.0f, 1.0f, 60.0f};
     std::vector<Block> blocks;

@@ -39,6 +39,7 @@
 #include "platform/fpskit/WeaponList.h"
 #include "platform/fpskit/WeaponPickup.h"
 #include "platform/minimap/ZoneNameLabel.h"
+#include "platform/render/scene/SceneLook.h"
 
 using platform::engine::AudioClip;
 using platform::engine::BoxCollider;
@@ -47,6 +48,10 @@ using platform::engine::GameObject;
 using platform::engine::LayerMask;
 using platform::engine::Quaternion;
 using platform::engine::Vector3;
+
+static_assert(std::size(BattleLayout::kSurfaceNames) ==
+                  static_cast<std::size_t>(platform::render::scene::kLevelSurfaceCount),
+              "a layout names every surface the renderer tells apart, in its order");
 
 const char* const BattleScenes::kSceneNames[6] = {"NewScene_42", "NewScene_45", "NewScene_46",
                                                   "NewScene_69", "sence_04",    "ab"};
@@ -175,6 +180,27 @@ void BattleScenes::BuildFrom(const BattleLayout& layout) {
 
     // [SECTION] The level
     GameObject* level = GameObject::Create("Level");
+    if (layout.look) {
+        auto* look = level->AddComponent<platform::render::scene::SceneLook>();
+        const BattleLayout::LookSpec& spec = *layout.look;
+        const auto color = [](const std::array<float, 4>& c) {
+            return platform::engine::Color{c[0], c[1], c[2], c[3]};
+        };
+        look->lightDirection = spec.lightDirection.value_or(look->lightDirection);
+        look->lightColor = spec.lightColor ? color(*spec.lightColor) : look->lightColor;
+        look->ambientColor = spec.ambientColor ? color(*spec.ambientColor) : look->ambientColor;
+        look->fogColor = spec.fogColor ? color(*spec.fogColor) : look->fogColor;
+        look->fogStart = spec.fogStart.value_or(look->fogStart);
+        look->fogEnd = spec.fogEnd.value_or(look->fogEnd);
+        for (const auto& [surface, address] : spec.textures) {
+            for (std::size_t i = 0; i < std::size(BattleLayout::kSurfaceNames); ++i) {
+                if (surface == BattleLayout::kSurfaceNames[i]) {
+                    look->SetTexture(static_cast<platform::render::scene::LevelSurface>(i),
+                                     address);
+                }
+            }
+        }
+    }
     Block("Ground", level, {0.0f, -0.5f, 0.0f}, layout.groundSize, LayerMask::kGround);
     for (const BattleLayout::Block& b : layout.blocks) {
         GameObject* object = Block(b.name, level, b.position, b.size, b.layer);
