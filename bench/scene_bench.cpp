@@ -54,7 +54,6 @@ void BM_BattleSceneFrame(benchmark::State& state) {
     std::int64_t submitted = 0;
     std::int64_t frames = 0;
     std::int64_t rebuilds = 0;
-    std::int64_t steadyFrames = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         FrameLoop::Step();
@@ -62,14 +61,8 @@ void BM_BattleSceneFrame(benchmark::State& state) {
         const std::uint64_t before = benchsupport::AllocationCount();
         const auto level = pass->levelMesh(platform::render::scene::LevelSurface::Ground);
         pass->Draw(1280, 720);
-        const bool rebuilt =
-            pass->levelMesh(platform::render::scene::LevelSurface::Ground) != level;
-        rebuilds += rebuilt ? 1 : 0;
-        // A frame that builds the level (and reads the textures) is not a steady one.
-        if (!rebuilt) {
-            sceneAllocations += benchsupport::AllocationCount() - before;
-            ++steadyFrames;
-        }
+        rebuilds += pass->levelMesh(platform::render::scene::LevelSurface::Ground) == level ? 0 : 1;
+        sceneAllocations += benchsupport::AllocationCount() - before;
         const auto drawn = Clock::now();
         gameSeconds += std::chrono::duration<double>(stepped - start).count();
         sceneSeconds += std::chrono::duration<double>(drawn - stepped).count();
@@ -92,8 +85,7 @@ void BM_BattleSceneFrame(benchmark::State& state) {
     state.counters["draw_calls"] = static_cast<double>(draws) / n;
     state.counters["submitted"] = static_cast<double>(submitted) / n;
     state.counters["level_rebuilds"] = static_cast<double>(rebuilds);
-    state.counters["scene_allocations_per_steady_frame"] =
-        static_cast<double>(sceneAllocations) / static_cast<double>(steadyFrames);
+    state.counters["scene_allocations_per_frame"] = static_cast<double>(sceneAllocations) / n;
 }
 BENCHMARK(BM_BattleSceneFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 

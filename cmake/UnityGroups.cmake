@@ -32,3 +32,45 @@ function(waveshot_unity target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   endif()
 endfunction()
+
+# Test files keep their file-local names inside a namespace of their own (`namespace
+# <file>_test {` after the includes), so any of them can share a translation unit; a folder's
+# files are compiled in groups of a few, which keeps a 2-core build busy and a changed test
+# cheap to rebuild. A file without that namespace, or with a macro, is compiled on its own.
+set(WAVESHOT_UNITY_TEST_GROUP_SIZE 8)
+
+function(waveshot_unity_tests target)
+  if(NOT WAVESHOT_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(grouped 0)
+  foreach(source ${sources})
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(STRINGS "${source}" own_namespace REGEX "^namespace [a-z0-9_]+_test \\{$")
+    file(STRINGS "${source}" macros REGEX "^#define")
+    if(NOT own_namespace OR macros)
+      continue()
+    endif()
+    get_filename_component(folder "${source}" DIRECTORY)
+    file(RELATIVE_PATH group "${CMAKE_SOURCE_DIR}" "${folder}")
+    if(NOT DEFINED count_${group})
+      set(count_${group} 0)
+    endif()
+    math(EXPR batch "${count_${group}} / ${WAVESHOT_UNITY_TEST_GROUP_SIZE}")
+    math(EXPR count_${group} "${count_${group}} + 1")
+    set_source_files_properties("${source}" TARGET_DIRECTORY ${target}
+                                PROPERTIES UNITY_GROUP "${group}_${batch}")
+    math(EXPR grouped "${grouped} + 1")
+  endforeach()
+  if(grouped GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # GCC takes an included .cpp for a header and warns that a test deriving from a fixture of
+      # an unnamed namespace could break the one-definition rule; in one translation unit it cannot.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()

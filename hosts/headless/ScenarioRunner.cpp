@@ -236,11 +236,9 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             const bool shown = FrameLoop::RunUntil(
                 [&path, &why] {
                     try {
-                        if (!EngineObjectPath::IsEnginePath(path)) {
-                            why = TouchTarget::AimAt(ElementPath::Resolve(path)).why;
-                        } else if ((why = TouchTarget::WhyAdCovers()).empty()) {
-                            why = EngineObjectPath::WhyUnreachable(path);
-                        }
+                        why = EngineObjectPath::IsEnginePath(path)
+                                  ? EngineObjectPath::WhyUnreachable(path)
+                                  : TouchTarget::AimAt(ElementPath::Resolve(path)).why;
                     } catch (const ScenarioError& error) {
                         why = error.what();
                     }

@@ -6,7 +6,6 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
-#include "platform/engine/ui/Button.h"
 #include "platform/fpskit/FPSPlayer.h"
 #include "platform/fpskit/Weapon.h"
 #include "platform/fpskit/WeaponList.h"
@@ -96,9 +95,6 @@ std::optional<DesktopBattleControls::Action> DesktopBattleControls::ActionForKey
             return Action::Grenade;
         case SDLK_h:
             return Action::MedicalKit;
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return Action::Settings;
         default:
             return std::nullopt;
     }
@@ -112,17 +108,7 @@ std::optional<int> DesktopBattleControls::WeaponForKey(SDL_Keycode key) {
 }
 
 void DesktopBattleControls::Do(Action action) {
-    switch (action) {
-        case Action::Grenade:
-            grenade_ = true;
-            break;
-        case Action::MedicalKit:
-            medicalKit_ = true;
-            break;
-        case Action::Settings:
-            settings_ = true;
-            break;
-    }
+    (action == Action::Grenade ? grenade_ : medicalKit_) = true;
 }
 
 void DesktopBattleControls::ChooseWeapon(int place) {
@@ -138,15 +124,7 @@ void DesktopBattleControls::DoActions() {
             hud->AddHealth();
         }
     }
-    if (settings_) {
-        // The battle has no back key of its own: the HUD's settings button is the way in.
-        platform::engine::GameObject* object = platform::engine::GameObject::Find("Button_Set");
-        auto* button = object ? object->GetComponent<platform::engine::ui::Button>() : nullptr;
-        if (button != nullptr) {
-            button->Click();
-        }
-    }
-    grenade_ = medicalKit_ = settings_ = false;
+    grenade_ = medicalKit_ = false;
     const platform::fpskit::FPSPlayer* player = platform::fpskit::FPSPlayer::instance;
     if (weaponPlace_ > 0 && player != nullptr && player->weapons != nullptr) {
         platform::fpskit::WeaponList& weapons = *player->weapons;
@@ -230,7 +208,7 @@ void DesktopBattleControls::Apply() {
 
 void DesktopBattleControls::ReleaseAll() {
     held_.fill(false);
-    grenade_ = medicalKit_ = settings_ = false;
+    grenade_ = medicalKit_ = false;
     weaponPlace_ = 0;
     Apply();
     if (lookDown_) {

@@ -15,8 +15,6 @@
 #include "WindowClosed.h"
 #include "WindowError.h"
 #include "battle/GameController.h"
-#include "ui/framework/GUIManager.h"
-#include "ui/framework/UINames.h"
 #include "hosts/headless/DriveSession.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "hosts/headless/ScenarioError.h"
@@ -304,13 +302,12 @@ int PlayHost::FingerFor(long long touchId, long long fingerId, bool allocate) {
 }
 
 // The pointer is captured for mouse look while a battle is fought and running (not paused by
-// its chooser, not over, its settings not open), and free for every panel.
+// its settings or chooser, not over), and free for every panel.
 void PlayHost::FollowBattle() {
     const GameController* controller = GameController::instance;
     const bool fighting = controller != nullptr &&
                           controller->CurState() == GameController::GameStatu::INGAME &&
-                          platform::engine::Time::timeScale() > 0.0f &&
-                          !GUIManager::isOpen(UINames::GAMESETTING_UI);
+                          platform::engine::Time::timeScale() > 0.0f;
     if (fighting != pointerCaptured_) {
         SDL_SetRelativeMouseMode(fighting ? SDL_TRUE : SDL_FALSE);
         pointerCaptured_ = fighting;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/engine/InlineText.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Trace.h"
 
@@ -12,13 +11,9 @@ void Animator::Play(std::string_view stateName, int layer) {
     if (layer < 0 || layer >= kLayers) {
         return;
     }
-    // Assigned in place and traced from a text on the stack: a state played on every hit
-    // allocates nothing.
-    states_[layer].assign(stateName);
+    states_[layer] = std::string(stateName);
     ++playCount_;
-    InlineText<160> detail;
-    detail << gameObject().name() << ':' << stateName;
-    Trace::Record("animator", detail.view());
+    Trace::Record("animator", gameObject().name() + ":" + states_[layer]);
 }
 
 void Animator::CrossFade(std::string_view stateName, float /*transitionSeconds*/, int layer) {

@@ -84,12 +84,7 @@ void NameTips::Update() {
             : nullptr;
     if (receiver != nullptr && receiver->hitPoints > 1.0f) {
         nameLable->SetEnabled(true);
-        if (receiver->hitPoints != shownHitPoints_ ||
-            receiver->maximumHitPoints != shownMaximum_) {
-            shownHitPoints_ = receiver->hitPoints;
-            shownMaximum_ = receiver->maximumHitPoints;
-            nameLable->SetText(HealthText(receiver->hitPoints, receiver->maximumHitPoints));
-        }
+        nameLable->SetText(HealthText(receiver->hitPoints, receiver->maximumHitPoints));
     } else {
         nameLable->SetEnabled(false);
     }

@@ -20,6 +20,8 @@
 #include "platform/engine/SystemInfo.h"
 #include "platform/engine/Time.h"
 
+namespace ad_networks_manager_test {
+
 namespace {
 
 using adstest::Mediation;
@@ -287,3 +289,5 @@ TEST_F(AdNetworksManagerTest, EveryPauseAndResumeReachesTheService) {
 }
 
 }  // namespace
+
+}  // namespace ad_networks_manager_test

@@ -10,6 +10,8 @@
 
 #include "platform/engine/Process.h"
 
+namespace ad_settings_test {
+
 namespace {
 
 TEST(AdSettingsTest, LoadsMembersAndKeepsTheRest) {
@@ -40,3 +42,5 @@ TEST(AdSettingsTest, RefusesBadInputAndChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace ad_settings_test

@@ -14,6 +14,8 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 
+namespace ads_components_test {
+
 namespace {
 
 using platform::assets::ComponentRegistry;
@@ -34,3 +36,5 @@ TEST(AdsComponentsTest, EachTypeIsMadeFromADescriptionAndTakesNoParameters) {
 }
 
 }  // namespace
+
+}  // namespace ads_components_test

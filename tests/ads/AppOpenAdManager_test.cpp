@@ -21,6 +21,8 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 
+namespace app_open_ad_manager_test {
+
 namespace {
 
 using adstest::AppOpen;
@@ -178,3 +180,5 @@ TEST_F(AppOpenAdManagerTest, TheFirstManagerStaysAndALaterOneRemovesItself) {
 }
 
 }  // namespace
+
+}  // namespace app_open_ad_manager_test

@@ -13,6 +13,8 @@
 #include "platform/engine/Process.h"
 #include "platform/engine/Trace.h"
 
+namespace crash_reporting_start_test {
+
 namespace {
 
 using platform::ads::CrashReporting;
@@ -54,3 +56,5 @@ TEST(CrashReportingStartTest, StartsOnlyWhenTheDependenciesAreAvailable) {
 }
 
 }  // namespace
+
+}  // namespace crash_reporting_start_test

@@ -14,6 +14,8 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/engine/FrameLoop.h"
 
+namespace address_loader_test {
+
 using platform::assets::AssetStore;
 using platform::engine::FrameLoop;
 
@@ -193,3 +195,5 @@ TEST_F(AddressLoaderTest, DestroyingALoaderStopsItsRequest) {
 }
 
 }  // namespace
+
+}  // namespace address_loader_test

@@ -11,6 +11,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 
+namespace address_scene_loader_test {
+
 using platform::assets::AssetStore;
 using platform::engine::FrameLoop;
 using platform::engine::GameObject;
@@ -139,3 +141,5 @@ TEST_F(AddressSceneLoaderTest, FailureWithoutErrorListenerIsLoggedAndReportingSt
 }
 
 }  // namespace
+
+}  // namespace address_scene_loader_test

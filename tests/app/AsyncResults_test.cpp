@@ -14,6 +14,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
 
+namespace async_results_test {
+
 using platform::engine::FrameLoop;
 using platform::engine::GameObject;
 using platform::engine::LogCapture;
@@ -303,3 +305,5 @@ TEST(WaitAsyncResultTest, MemberNotYetStartedKeepsTheWaitPending) {
 }
 
 }  // namespace
+
+}  // namespace async_results_test

@@ -21,6 +21,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Process.h"
 
+namespace audio_manager_test {
+
 using platform::engine::AudioRecord;
 using platform::engine::AudioSource;
 using platform::engine::FrameLoop;
@@ -257,3 +259,5 @@ TEST_F(AudioManagerTest, InstanceIsClearedWhenTheManagerIsDestroyed) {
 }
 
 }  // namespace
+
+}  // namespace audio_manager_test

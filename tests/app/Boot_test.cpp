@@ -16,6 +16,8 @@
 #include "platform/engine/Process.h"
 #include "platform/engine/SceneManager.h"
 
+namespace boot_test {
+
 using platform::engine::FrameLoop;
 using platform::engine::GameObject;
 using platform::engine::SceneManager;
@@ -143,3 +145,5 @@ TEST(AssetCollectionTest, MalformedSceneDataIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace boot_test

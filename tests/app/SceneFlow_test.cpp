@@ -28,6 +28,8 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/tween/SignalDispatcher.h"
 
+namespace scene_flow_test {
+
 using platform::engine::Application;
 using platform::engine::FrameLoop;
 using platform::engine::GameObject;
@@ -263,3 +265,5 @@ TEST_F(SceneFlowTest, LoadingWindowHoldsTheSceneForFiveSecondsAndShowsTheBanner)
 }
 
 }  // namespace
+
+}  // namespace scene_flow_test

@@ -53,6 +53,8 @@
 #include "platform/uikit/StringSource.h"
 #include "platform/uikit/UIConfig.h"
 
+namespace startup_test {
+
 using platform::assets::AssetStore;
 using platform::engine::FrameLoop;
 using platform::engine::SceneManager;
@@ -505,3 +507,5 @@ TEST_F(StartupTest, ReturningToStartKeepsExactlyOneMainAndLeavesNothingBehind) {
 }
 
 }  // namespace
+
+}  // namespace startup_test

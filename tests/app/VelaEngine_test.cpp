@@ -10,6 +10,8 @@
 #include "app/BaseInitiator.h"
 #include "config/NotImplementedException.h"
 
+namespace vela_engine_test {
+
 namespace {
 
 // An initiator the test finishes by hand: `ticks` progress values, then complete or an error.
@@ -175,3 +177,5 @@ TEST(VelaEngineTest, EnginesNest) {
 }
 
 }  // namespace
+
+}  // namespace vela_engine_test

@@ -14,6 +14,8 @@
 
 #include "platform/uikit/PackageData.h"
 
+namespace art_tools_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -177,3 +179,5 @@ TEST_F(ArtToolsTest, APackageImageWithoutSourceNamesThePartThatUsesIt) {
 }
 
 }  // namespace
+
+}  // namespace art_tools_test

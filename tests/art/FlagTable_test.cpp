@@ -7,6 +7,8 @@
 #include "tools/art/ArtError.h"
 #include "tools/art/SvgRasterizer.h"
 
+namespace flag_table_test {
+
 namespace {
 
 using tools::art::ArtError;
@@ -67,3 +69,5 @@ TEST(FlagTableTest, AFlagIsDrawnInItsBandsWithItsEmblemOnTop) {
 }
 
 }  // namespace
+
+}  // namespace flag_table_test

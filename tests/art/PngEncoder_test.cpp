@@ -6,6 +6,8 @@
 
 #include "tests/art/PngReader.h"
 
+namespace png_encoder_test {
+
 namespace {
 
 using tools::art::Picture;
@@ -62,3 +64,5 @@ TEST(PictureTest, BlitCutsWhatFallsOutside) {
 }
 
 }  // namespace
+
+}  // namespace png_encoder_test

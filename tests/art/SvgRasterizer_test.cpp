@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace svg_rasterizer_test {
+
 namespace {
 
 using tools::art::Picture;
@@ -46,3 +48,5 @@ TEST(SvgRasterizerTest, TheViewBoxFillsThePictureWithLibraryBlocksDrawn) {
 }
 
 }  // namespace
+
+}  // namespace svg_rasterizer_test

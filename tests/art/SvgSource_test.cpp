@@ -7,6 +7,8 @@
 
 #include "tools/art/ArtError.h"
 
+namespace svg_source_test {
+
 namespace {
 
 using tools::art::ArtError;
@@ -121,3 +123,5 @@ TEST(SvgSourceTest, APictureMustHaveTheProportionsOfItsRectangle) {
 }
 
 }  // namespace
+
+}  // namespace svg_source_test

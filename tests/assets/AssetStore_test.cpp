@@ -18,6 +18,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 
+namespace asset_store_test {
+
 namespace {
 
 using platform::assets::AssetError;
@@ -445,3 +447,5 @@ TEST_F(AssetStoreTest, ProcessResetDropsOperationsWithoutCallingThem) {
 }
 
 }  // namespace
+
+}  // namespace asset_store_test

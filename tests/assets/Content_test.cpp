@@ -15,6 +15,8 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
 
+namespace content_test {
+
 namespace {
 
 using platform::assets::AssetKind;
@@ -168,3 +170,5 @@ TEST_F(ContentTest, BootResourceDescribesTheBootObject) {
 }
 
 }  // namespace
+
+}  // namespace content_test

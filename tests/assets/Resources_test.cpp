@@ -10,6 +10,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Process.h"
 
+namespace resources_test {
+
 namespace {
 
 using platform::assets::AssetError;
@@ -98,3 +100,5 @@ TEST_F(ResourcesTest, InstantiatesAnObjectDescription) {
 }
 
 }  // namespace
+
+}  // namespace resources_test

@@ -16,6 +16,8 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Trace.h"
 
+namespace backend_client_test {
+
 namespace {
 
 using platform::backend::BackendClient;
@@ -202,3 +204,5 @@ TEST_F(BackendClientTest, ContentBytesSurviveTheJsonForm) {
 }
 
 }  // namespace
+
+}  // namespace backend_client_test

@@ -8,6 +8,8 @@
 #include "platform/engine/Process.h"
 #include "platform/engine/Random.h"
 
+namespace battle_bot_test {
+
 namespace {
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -88,3 +90,5 @@ TEST(BattleBotTest, LevelFiveTraceShowsWavesTheBossAndTheFinishAndASeedReplaysIt
 }
 
 }  // namespace
+
+}  // namespace battle_bot_test

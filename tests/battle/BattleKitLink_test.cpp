@@ -16,6 +16,8 @@
 #include "platform/fpskit/KitAudio.h"
 #include "platform/fpskit/WeaponList.h"
 
+namespace battle_kit_link_test {
+
 using platform::engine::FrameLoop;
 
 namespace {
@@ -88,3 +90,5 @@ TEST_F(BattleKitLinkTest, KitSoundFollowsTheStoredSwitchAndItsChangeEvent) {
 }
 
 }  // namespace
+
+}  // namespace battle_kit_link_test

@@ -34,6 +34,8 @@
 #include "platform/fpskit/FPSPlayer.h"
 #include "platform/fpskit/FpsWorld.h"
 
+namespace game_controller_test {
+
 using platform::engine::FrameLoop;
 using platform::engine::GameObject;
 using platform::engine::Transform;
@@ -509,3 +511,5 @@ TEST_F(GameControllerTest, RewardVideoDoublesOnlyWhenItPaysAndTheSignalNeedsALoa
 }
 
 }  // namespace
+
+}  // namespace game_controller_test

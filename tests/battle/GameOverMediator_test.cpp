@@ -22,6 +22,8 @@
 #include "platform/uikit/Controller.h"
 #include "platform/uikit/Text.h"
 
+namespace game_over_mediator_test {
+
 using platform::engine::FrameLoop;
 using platform::engine::GameObject;
 
@@ -197,3 +199,5 @@ TEST_F(OnlineSettlement, KillsAndHeadshotsReachTheBoardsOncePerShowing) {
 }
 
 }  // namespace
+
+}  // namespace game_over_mediator_test

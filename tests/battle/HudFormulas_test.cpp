@@ -10,6 +10,8 @@
 #include "battle/SimpleHUD.h"
 #include "save/WeaponItem.h"
 
+namespace hud_formulas_test {
+
 using platform::engine::Vector2;
 
 namespace {
@@ -116,3 +118,5 @@ TEST(SettlementFormulas, ChapterTitleAndTrialCandidates) {
 }
 
 }  // namespace
+
+}  // namespace hud_formulas_test

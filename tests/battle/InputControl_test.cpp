@@ -13,6 +13,8 @@
 #include "platform/touch/TouchInput.h"
 #include "platform/touch/TouchPad.h"
 
+namespace input_control_test {
+
 using platform::engine::FrameLoop;
 using platform::engine::Input;
 using platform::touch::TouchInput;
@@ -130,3 +132,5 @@ TEST_F(InputControlTest, SwipeModeLetsALookSwipePassOverTheFireButton) {
 }
 
 }  // namespace
+
+}  // namespace input_control_test

@@ -32,6 +32,8 @@
 #include "platform/fpskit/PlayerMovement.h"
 #include "platform/minimap/ZoneNameLabel.h"
 
+namespace props_test {
+
 using platform::engine::FrameLoop;
 using platform::engine::GameObject;
 using platform::engine::Vector3;
@@ -236,3 +238,5 @@ TEST(PropsTest, ZoneLabelShowsTheEnteredZonesNameInItsColourAndFadesInAndOut) {
 }
 
 }  // namespace
+
+}  // namespace props_test

@@ -27,6 +27,8 @@
 #include "platform/touch/Joystick.h"
 #include "platform/touch/TouchPad.h"
 
+namespace simple_hud_test {
+
 using platform::engine::FrameLoop;
 using platform::engine::GameObject;
 namespace eui = platform::engine::ui;
@@ -247,3 +249,5 @@ TEST_F(SimpleHUDTest, CornerPromotionIconSlidesOutWhenIdleAndBackOnATouch) {
 }
 
 }  // namespace
+
+}  // namespace simple_hud_test

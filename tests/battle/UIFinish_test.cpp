@@ -15,6 +15,8 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/tween/SignalDispatcher.h"
 
+namespace ui_finish_test {
+
 using platform::engine::FrameLoop;
 using platform::engine::GameObject;
 
@@ -58,3 +60,5 @@ TEST_F(OlderPanelsTest, FrameRateOverlayCountsFramesOverItsInterval) {
 }
 
 }  // namespace
+
+}  // namespace ui_finish_test

@@ -16,6 +16,8 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/fpskit/WeaponList.h"
 
+namespace weapon_choose_in_game_test {
+
 using platform::engine::FrameLoop;
 using platform::engine::GameObject;
 using platform::engine::Time;
@@ -132,3 +134,5 @@ TEST_F(WeaponChooserTest, TheTrialWeaponCountsAsUsable) {
 }
 
 }  // namespace
+
+}  // namespace weapon_choose_in_game_test

@@ -22,6 +22,8 @@
 #include "platform/engine/FileSystem.h"
 #include "platform/l10n/TranslationDocument.h"
 
+namespace content_test {
+
 namespace {
 
 using config::headicon::HeadIconInfo;
@@ -369,3 +371,5 @@ TEST_F(Content, TranslationsNameTextPartsOfTheUiPackages) {
 }
 
 }  // namespace
+
+}  // namespace content_test

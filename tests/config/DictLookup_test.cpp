@@ -12,6 +12,8 @@
 #include "config/ItemInfo.h"
 #include "config/MemoryStream.h"
 
+namespace dict_lookup_test {
+
 namespace {
 
 using config::item::ItemInfo;
@@ -179,3 +181,5 @@ TEST(DictLookupTest, BodiesAreDecodedExactlyToTheirLength) {
 }
 
 }  // namespace
+
+}  // namespace dict_lookup_test

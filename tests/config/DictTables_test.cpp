@@ -22,6 +22,8 @@
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Process.h"
 
+namespace dict_tables_test {
+
 namespace {
 
 using config::item::ItemInfo;
@@ -473,3 +475,5 @@ TEST(DictTables, LuckDrawRangesParse) {
 }
 
 }  // namespace
+
+}  // namespace dict_tables_test

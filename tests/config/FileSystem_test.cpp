@@ -15,6 +15,8 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Process.h"
 
+namespace file_system_test {
+
 namespace {
 
 using platform::engine::FileSystem;
@@ -103,3 +105,5 @@ TEST_F(FileSystemTest, DataFolderIsTheDevicesPersistentFolder) {
 }
 
 }  // namespace
+
+}  // namespace file_system_test

@@ -13,6 +13,8 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 
+namespace language_test {
+
 namespace {
 
 using platform::engine::LogCapture;
@@ -166,3 +168,5 @@ TEST(Language, ByCnIsAlwaysEmpty) {
 }
 
 }  // namespace
+
+}  // namespace language_test

@@ -16,6 +16,8 @@
 
 #include "platform/engine/FileSystem.h"
 
+namespace table_compiler_test {
+
 namespace {
 
 using platform::engine::FileSystem;
@@ -203,3 +205,5 @@ TEST_F(CompilerCommand, BadInputStopsAndWritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace table_compiler_test

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace translation_document_test {
+
 namespace {
 
 using platform::l10n::TranslationDocument;
@@ -72,3 +74,5 @@ TEST(TranslationDocument, RejectsMalformedDocumentsWithTheLine) {
 }
 
 }  // namespace
+
+}  // namespace translation_document_test

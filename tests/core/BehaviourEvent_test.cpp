@@ -12,6 +12,8 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
 
+namespace behaviour_event_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -91,3 +93,5 @@ TEST(SingletonBehaviourTest, DestroyingAReplacedObjectKeepsTheNewerInstance) {
 }
 
 }  // namespace
+
+}  // namespace behaviour_event_test

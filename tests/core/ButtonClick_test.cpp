@@ -12,6 +12,8 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/tween/SignalDispatcher.h"
 
+namespace button_click_test {
+
 namespace {
 
 using platform::engine::GameObject;
@@ -82,3 +84,5 @@ TEST_F(ButtonClickTest, ListensOnlyWhileEnabled) {
 }
 
 }  // namespace
+
+}  // namespace button_click_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace data_container_test {
+
 namespace {
 
 class Slot : public DataModel {
@@ -107,3 +109,5 @@ TEST_F(DataContainerTest, FailureTextsAndNothingLost) {
 }
 
 }  // namespace
+
+}  // namespace data_container_test

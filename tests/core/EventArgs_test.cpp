@@ -7,6 +7,8 @@
 
 #include "platform/engine/Process.h"
 
+namespace event_args_test {
+
 namespace {
 
 struct Payload {
@@ -59,3 +61,5 @@ TEST(EventArgsTest, PoolsArePerTypeAndEmptyAfterReset) {
 }
 
 }  // namespace
+
+}  // namespace event_args_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace event_dispatch_test {
+
 namespace {
 
 TEST(EventDispatchTest, DispatchReachesListenersWithKeyAndValues) {
@@ -36,3 +38,5 @@ TEST(EventDispatchTest, DisposeDetachesEveryListener) {
 }
 
 }  // namespace
+
+}  // namespace event_dispatch_test

@@ -11,6 +11,8 @@
 
 #include "platform/engine/Debug.h"
 
+namespace event_handler_helper_test {
+
 namespace {
 
 using platform::engine::LogCapture;
@@ -186,3 +188,5 @@ TEST(EventHandlerHelperTest, HandlerMayRemoveItselfWhileRunning) {
 }
 
 }  // namespace
+
+}  // namespace event_handler_helper_test

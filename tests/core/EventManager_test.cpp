@@ -14,6 +14,8 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Process.h"
 
+namespace event_manager_test {
+
 namespace {
 
 using platform::engine::LogCapture;
@@ -292,3 +294,5 @@ TEST(EventManagerTest, EveryEventNameConstant) {
 }
 
 }  // namespace
+
+}  // namespace event_manager_test

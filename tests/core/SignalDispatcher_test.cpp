@@ -12,6 +12,8 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Process.h"
 
+namespace signal_dispatcher_test {
+
 namespace {
 
 using platform::engine::LogCapture;
@@ -80,3 +82,5 @@ TEST(SignalDispatcherTest, ResetDropsEverySubscription) {
 }
 
 }  // namespace
+
+}  // namespace signal_dispatcher_test

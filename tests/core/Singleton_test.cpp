@@ -6,6 +6,8 @@
 
 #include "platform/engine/Process.h"
 
+namespace singleton_test {
+
 namespace {
 
 int g_created = 0;
@@ -82,3 +84,5 @@ TEST_F(SingletonTest, ResetReleasesSingletonsAndDataHolders) {
 }
 
 }  // namespace
+
+}  // namespace singleton_test

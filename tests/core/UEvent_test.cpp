@@ -7,6 +7,8 @@
 
 #include "core/events/EventObject.h"
 
+namespace u_event_test {
+
 namespace {
 
 // Two names whose FNV-1a hashes are equal.
@@ -137,3 +139,5 @@ TEST(UEventTest, ArgumentTextsHaveNoClosingBracket) {
 }
 
 }  // namespace
+
+}  // namespace u_event_test

@@ -9,6 +9,8 @@
 #include "platform/engine/Process.h"
 #include "platform/engine/Trace.h"
 
+namespace audio_record_test {
+
 using namespace platform::engine;
 
 namespace {
@@ -92,3 +94,5 @@ TEST(AudioRecordTest, ASpatialSourceRecordsItsPlace) {
 }
 
 }  // namespace
+
+}  // namespace audio_record_test

@@ -4,6 +4,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ObjectRef.h"
 
+namespace components_test {
+
 namespace {
 
 using platform::engine::Behaviour;
@@ -94,3 +96,5 @@ TEST(ComponentsTest, DestroyImmediateDuringUpdateIsSafe) {
 }
 
 }  // namespace
+
+}  // namespace components_test

@@ -9,6 +9,8 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
 
+namespace engine_reset_test {
+
 namespace {
 
 using enginetest::Calls;
@@ -122,3 +124,5 @@ TEST(DebugTest, TheLogSwitchSilencesEveryLevelUntilReset) {
     platform::engine::Debug::LogWarning("heard");
     EXPECT_TRUE(capture.Contains(platform::engine::LogLevel::Warning, "heard"));
 }
+
+}  // namespace engine_reset_test

@@ -11,6 +11,8 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
 
+namespace engine_ui_test {
+
 namespace {
 
 using platform::engine::GameObject;
@@ -132,3 +134,5 @@ TEST(EngineUiTest, TextImageGroupAndRectValues) {
 }
 
 }  // namespace
+
+}  // namespace engine_ui_test

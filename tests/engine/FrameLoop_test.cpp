@@ -13,6 +13,8 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Time.h"
 
+namespace frame_loop_test {
+
 namespace {
 
 using platform::engine::Behaviour;
@@ -147,3 +149,5 @@ TEST(FrameLoopTest, FrameEndHookRunsBetweenFramesAndItsExceptionLeavesTheLoop) {
 }
 
 }  // namespace
+
+}  // namespace frame_loop_test

@@ -17,6 +17,8 @@
 
 #include "platform/Version.h"
 
+namespace headless_command_test {
+
 namespace {
 
 using testing::HasSubstr;
@@ -212,3 +214,5 @@ TEST(HeadlessCommandTest, BadArgumentsFailWithAMessage) {
 }
 
 }  // namespace
+
+}  // namespace headless_command_test

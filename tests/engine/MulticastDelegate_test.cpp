@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace multicast_delegate_test {
+
 namespace {
 
 using platform::engine::Delegate;
@@ -102,3 +104,5 @@ TEST(MulticastDelegate, ClearDetachesEverything) {
 }
 
 }  // namespace
+
+}  // namespace multicast_delegate_test

@@ -15,6 +15,8 @@
 #include "platform/engine/RoutineFramePool.h"
 #include "platform/engine/Time.h"
 
+namespace routine_test {
+
 namespace {
 
 using platform::engine::Behaviour;
@@ -456,3 +458,5 @@ TEST(InvokeTest, CancelInsideTheCallAndBadRate) {
 }
 
 }  // namespace
+
+}  // namespace routine_test

@@ -12,6 +12,8 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
 
+namespace scene_manager_test {
+
 namespace {
 
 using enginetest::Calls;
@@ -233,3 +235,5 @@ TEST_F(SceneManagerTest, AdditiveLoadKeepsExistingObjectsAndActiveScene) {
 }
 
 }  // namespace
+
+}  // namespace scene_manager_test

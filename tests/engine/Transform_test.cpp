@@ -6,6 +6,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Quaternion.h"
 
+namespace transform_test {
+
 namespace {
 
 using platform::engine::GameObject;
@@ -181,3 +183,5 @@ TEST(HierarchyTest, TagsAndLayers) {
 }
 
 }  // namespace
+
+}  // namespace transform_test

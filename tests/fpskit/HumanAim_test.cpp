@@ -19,6 +19,8 @@
 #include "platform/fpskit/Weapon.h"
 #include "platform/fpskit/WeaponList.h"
 
+namespace human_aim_test {
+
 using namespace platform::fpskit;
 using platform::engine::FrameLoop;
 using platform::engine::GameObject;
@@ -129,3 +131,5 @@ TEST(HumanAimTest, UnknownNamesAreRefusedAndLeaveTheModeAlone) {
 }
 
 }  // namespace
+
+}  // namespace human_aim_test

@@ -28,6 +28,8 @@
 #include "platform/fpskit/WeaponList.h"
 #include "platform/fpskit/WeaponPickup.h"
 
+namespace kit_test {
+
 using namespace platform::fpskit;
 using platform::engine::FrameLoop;
 using platform::engine::GameObject;
@@ -387,3 +389,5 @@ TEST(AimBotTest, WithNoEnemyLeftItWalksToAPickupAndUsesIt) {
     EXPECT_EQ(kit.player->hitPoints, 75.0f);
     EXPECT_EQ(pickup.get(), nullptr);  // used up and gone
 }
+
+}  // namespace kit_test

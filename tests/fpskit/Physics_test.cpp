@@ -18,6 +18,8 @@
 #include "platform/engine/Rigidbody.h"
 #include "platform/engine/SphereCollider.h"
 
+namespace physics_test {
+
 using namespace platform::engine;
 
 namespace {
@@ -357,3 +359,5 @@ TEST(PhysicsTest, ConstraintsFreezeTheAxesTheyName) {
 }
 
 }  // namespace
+
+}  // namespace physics_test

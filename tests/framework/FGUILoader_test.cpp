@@ -12,6 +12,8 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/FrameLoop.h"
 
+namespace fgui_loader_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -73,3 +75,5 @@ TEST_F(FGUILoaderTest, DisposeDuringALoadDropsIt) {
 }
 
 }  // namespace
+
+}  // namespace fgui_loader_test

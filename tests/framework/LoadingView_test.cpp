@@ -27,6 +27,8 @@
 #include "platform/uikit/Root.h"
 #include "platform/uikit/Text.h"
 
+namespace loading_view_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -206,3 +208,5 @@ TEST_F(LoadingViewTest, AQuickSceneLoadStillTakesFiveSecondsAndFillsLinearly) {
 }
 
 }  // namespace
+
+}  // namespace loading_view_test

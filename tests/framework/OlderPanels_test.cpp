@@ -25,6 +25,8 @@
 #include "platform/uikit/Root.h"
 #include "platform/uikit/UIDriver.h"
 
+namespace older_panels_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -207,3 +209,5 @@ TEST(DragDrop, TheDropLandsOnTheElementUnderTheTouchThroughTheEmptyLayers) {
 }
 
 }  // namespace
+
+}  // namespace older_panels_test

@@ -21,6 +21,8 @@
 #include "platform/uikit/Package.h"
 #include "platform/uikit/Root.h"
 
+namespace prompt_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -102,3 +104,5 @@ TEST_F(PromptTest, OutOfRangeTypesCentreOnTheTouch) {
 }
 
 }  // namespace
+
+}  // namespace prompt_test

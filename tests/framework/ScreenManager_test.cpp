@@ -28,6 +28,8 @@
 #include "platform/uikit/Root.h"
 #include "platform/uikit/Transition.h"
 
+namespace screen_manager_test {
+
 namespace {
 
 using platform::assets::AssetStore;
@@ -373,3 +375,5 @@ TEST_F(ScreenManagerTest, FailuresCarryTheirTexts) {
 }
 
 }  // namespace
+
+}  // namespace screen_manager_test

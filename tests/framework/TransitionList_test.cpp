@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace transition_list_test {
+
 namespace {
 
 using platform::uikit::Transition;
@@ -31,3 +33,5 @@ TEST(TransitionList, KeepsTheTransitionsInTheOrderGivenAndRefusesMoreThanItHolds
 }
 
 }  // namespace
+
+}  // namespace transition_list_test

@@ -16,6 +16,8 @@
 
 #include "platform/engine/Trace.h"
 
+namespace ads_commands_test {
+
 namespace {
 
 using headless::ScenarioCommand;
@@ -123,3 +125,5 @@ TEST_F(AdsScenarioTest, UnfilledBannersAreRetriedTwentySecondsApart) {
 }
 
 }  // namespace
+
+}  // namespace ads_commands_test

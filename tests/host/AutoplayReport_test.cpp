@@ -10,6 +10,8 @@
 #include "HostTestSupport.h"
 #include "tests/support/CommandRun.h"
 
+namespace autoplay_report_test {
+
 namespace {
 
 using testing::HasSubstr;
@@ -113,3 +115,5 @@ TEST(AutoplayReportTest, BadReportOptionsAreRefusedWithTheReason) {
 }
 
 }  // namespace
+
+}  // namespace autoplay_report_test

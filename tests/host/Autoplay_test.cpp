@@ -10,6 +10,8 @@
 #include "save/ArchiveData.h"
 #include "ui/framework/GUIManager.h"
 
+namespace autoplay_test {
+
 namespace {
 
 using headless::Autoplay;
@@ -62,3 +64,5 @@ TEST_F(AutoplayTest, ALockedMapIsRefusedWithTheReason) {
 }
 
 }  // namespace
+
+}  // namespace autoplay_test

@@ -15,6 +15,8 @@
 
 #include "platform/engine/Trace.h"
 
+namespace backend_commands_test {
+
 namespace {
 
 using headless::ScenarioCommand;
@@ -123,3 +125,5 @@ TEST_F(BackendScenarioTest, LatencyHoldsAnAnswerBackThatLong) {
 }
 
 }  // namespace
+
+}  // namespace backend_commands_test

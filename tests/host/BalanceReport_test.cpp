@@ -13,6 +13,8 @@
 
 #include "HostTestSupport.h"
 
+namespace balance_report_test {
+
 namespace {
 
 using headless::BalanceReport;
@@ -177,3 +179,5 @@ TEST(BalanceReportTest, ThePageIsWellFormedAndEveryChartShowsBothRuns) {
 }
 
 }  // namespace
+
+}  // namespace balance_report_test

@@ -11,6 +11,8 @@
 #include "hosts/headless/ScenarioError.h"
 #include "hosts/headless/ScenarioScript.h"
 
+namespace battle_driver_test {
+
 namespace {
 
 using headless::ScenarioCommand;
@@ -69,3 +71,5 @@ TEST(BattleCommands, ReportWhatIsMissingOutsideABattle) {
 }
 
 }  // namespace
+
+}  // namespace battle_driver_test

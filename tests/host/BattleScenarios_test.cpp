@@ -11,6 +11,8 @@
 
 #include "platform/fpskit/FPSPlayer.h"
 
+namespace battle_scenarios_test {
+
 namespace {
 
 class BattleScenarioTest : public ScenarioFileTest {
@@ -66,3 +68,5 @@ TEST_F(BattleScenarioTest, RunningOutTheReviveRingLosesTheBattle) {
 }
 
 }  // namespace
+
+}  // namespace battle_scenarios_test

@@ -9,6 +9,8 @@
 #include "HostTestSupport.h"
 #include "hosts/headless/ScenarioScript.h"
 
+namespace drive_session_test {
+
 namespace {
 
 using headless::DriveSession;
@@ -115,3 +117,5 @@ TEST_F(DriveSessionTest, ServeAnswersEveryLineUntilQuitAndReportsFailures) {
 }
 
 }  // namespace
+
+}  // namespace drive_session_test

@@ -15,6 +15,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 
+namespace driver_commands_test {
+
 namespace {
 
 using headless::ScenarioError;
@@ -153,3 +155,5 @@ TEST_F(DriverCommandsTest, DumpListsTheTreeWithPathsKindsTextsAndPages) {
 }
 
 }  // namespace
+
+}  // namespace driver_commands_test

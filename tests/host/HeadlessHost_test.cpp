@@ -19,6 +19,8 @@
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/SqlitePreferenceStore.h"
 
+namespace headless_host_test {
+
 namespace {
 
 using headless::HeadlessHost;
@@ -147,3 +149,5 @@ TEST(HeadlessHostTest, TheDefaultProfileIsThePerUserDataFolder) {
 }
 
 }  // namespace
+
+}  // namespace headless_host_test

@@ -4,6 +4,8 @@
 
 #include "platform/engine/Clock.h"
 
+namespace iso_time_test {
+
 namespace {
 
 using headless::IsoTime;
@@ -62,3 +64,5 @@ TEST(IsoTimeTest, SetsTheClockToALocalTimeOrAnInstant) {
 }
 
 }  // namespace
+
+}  // namespace iso_time_test

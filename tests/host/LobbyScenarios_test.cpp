@@ -8,6 +8,8 @@
 #include "HostTestSupport.h"
 #include "ui/framework/UINames.h"
 
+namespace lobby_scenarios_test {
+
 namespace {
 
 using LobbyScenarioTest = ScenarioFileTest;
@@ -33,3 +35,5 @@ TEST_F(LobbyScenarioTest, WeaponsAreBoughtEquippedAndTheChoiceKeptAcrossARestart
 }
 
 }  // namespace
+
+}  // namespace lobby_scenarios_test

@@ -12,6 +12,8 @@
 
 #include "platform/engine/Application.h"
 
+namespace lobby_two_scenarios_test {
+
 namespace {
 
 using LobbyTwoScenarioTest = ScenarioFileTest;
@@ -36,3 +38,5 @@ TEST_F(LobbyTwoScenarioTest, TheProfileAndTheRankingsOnAFreshService) {
 }
 
 }  // namespace
+
+}  // namespace lobby_two_scenarios_test

@@ -16,6 +16,8 @@
 #include "platform/engine/Process.h"
 #include "platform/engine/SqlitePreferenceStore.h"
 
+namespace save_editor_test {
+
 namespace {
 
 using headless::SaveEditor;
@@ -257,3 +259,5 @@ TEST_F(SaveEditorTest, RefusesAMissingProfileAndOneInUse) {
 }
 
 }  // namespace
+
+}  // namespace save_editor_test

@@ -16,6 +16,8 @@
 
 #include "tests/support/CommandRun.h"
 
+namespace saved_progress_test {
+
 namespace {
 
 using testing::HasSubstr;
@@ -312,3 +314,5 @@ TEST_F(SavedProgress, ABattleOfTheBattleCommandStoresAndSendsItsResults) {
 }
 
 }  // namespace
+
+}  // namespace saved_progress_test

@@ -21,6 +21,8 @@
 #include "platform/engine/Time.h"
 #include "platform/uikit/Root.h"
 
+namespace scenario_runner_test {
+
 namespace {
 
 using headless::ScenarioRunner;
@@ -198,3 +200,5 @@ TEST_F(ScenarioRunnerTest, PrintsAndComparesThePreferenceStoreSortedByKey) {
 }
 
 }  // namespace
+
+}  // namespace scenario_runner_test

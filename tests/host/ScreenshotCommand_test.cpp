@@ -11,6 +11,8 @@
 #include "hosts/headless/ScenarioRunner.h"
 #include "hosts/headless/ScenarioScript.h"
 
+namespace screenshot_command_test {
+
 namespace {
 
 using headless::ScenarioScript;
@@ -49,3 +51,5 @@ TEST(ScreenshotCommandTest, AWindowHostsTakerGetsThePathFromTheCurrentFolder) {
 }
 
 }  // namespace
+
+}  // namespace screenshot_command_test

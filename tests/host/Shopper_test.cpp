@@ -14,6 +14,8 @@
 #include "save/WeaponManager.h"
 #include "ui/framework/GUIManager.h"
 
+namespace shopper_test {
+
 namespace {
 
 using headless::Shopper;
@@ -97,3 +99,5 @@ TEST_F(ShopperTest, AVisitBuysAndEquipsOnTheWeaponsScreenAndReturnsToTheHall) {
 }
 
 }  // namespace
+
+}  // namespace shopper_test

@@ -27,6 +27,8 @@
 
 #include "tests/support/CommandRun.h"
 
+namespace soak_test {
+
 namespace {
 
 int Setting(const char* name, int fallback) {
@@ -272,3 +274,5 @@ TEST_F(Soak, ProgressNeverGoesBackOverDaysOfPlayRestartsAndReinstalls) {
 }
 
 }  // namespace
+
+}  // namespace soak_test

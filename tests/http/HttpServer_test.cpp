@@ -21,6 +21,8 @@
 #include "tests/http/ServiceProcess.h"
 #include "tests/services/TempFolder.h"
 
+namespace http_server_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -443,3 +445,5 @@ TEST_F(HttpServiceTest, TheCommandDescribesItselfAndRefusesBadSettings) {
 }
 
 }  // namespace
+
+}  // namespace http_server_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace service_gate_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -112,3 +114,5 @@ TEST(ServiceGateTest, CloseWaitsForTheCallsInFlightAndLaterCallsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace service_gate_test

@@ -15,6 +15,8 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 
+namespace backend_manager_test {
+
 namespace {
 
 using onlinetest::BackendFixture;
@@ -466,3 +468,5 @@ TEST_F(BackendManagerTest, IconDownloadsAnswerInALaterFrameWithBytesOrFailure) {
 }
 
 }  // namespace
+
+}  // namespace backend_manager_test

@@ -15,6 +15,8 @@
 
 #include "tests/support/CommandRun.h"
 
+namespace cloud_record_end_to_end_test {
+
 namespace {
 
 using Result = CommandResult;
@@ -157,3 +159,5 @@ TEST_F(CloudRecordEndToEnd, BadDeviceIdsAndServiceFilesStopTheRunWithTheirReason
 }
 
 }  // namespace
+
+}  // namespace cloud_record_end_to_end_test

@@ -23,6 +23,8 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 
+namespace promotion_download_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -147,3 +149,5 @@ TEST_F(PromotionDownloadTest, OfflineTheFeedStillComesFromTheGame) {
 }
 
 }  // namespace
+
+}  // namespace promotion_download_test

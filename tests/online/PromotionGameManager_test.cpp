@@ -30,6 +30,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Process.h"
 
+namespace promotion_game_manager_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -390,3 +392,5 @@ TEST_F(PromotionTest, ASecondManagerRemovesItself) {
 }
 
 }  // namespace
+
+}  // namespace promotion_game_manager_test

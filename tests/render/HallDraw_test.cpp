@@ -14,6 +14,8 @@
 #include "platform/uikit/Root.h"
 #include "platform/uikit/Texture.h"
 
+namespace hall_draw_test {
+
 namespace {
 
 using namespace platform::render;
@@ -80,3 +82,5 @@ TEST_F(HallDrawTest, EveryShownImageOfTheHallIsDrawnAtItsRectangle) {
 }
 
 }  // namespace
+
+}  // namespace hall_draw_test

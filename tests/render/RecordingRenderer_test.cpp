@@ -9,6 +9,8 @@
 
 #include "platform/render/RenderError.h"
 
+namespace recording_renderer_test {
+
 namespace {
 
 using namespace platform::render;
@@ -177,3 +179,5 @@ TEST(RecordingRenderer, TextsRecordTheirGlyphsAndTheFaceOfEach) {
 }
 
 }  // namespace
+
+}  // namespace recording_renderer_test

@@ -7,6 +7,8 @@
 
 #include "tests/render/FakeGlyphSource.h"
 
+namespace text_layout_test {
+
 namespace {
 
 using platform::render::TextAlign;
@@ -151,3 +153,5 @@ TEST(TextLayout, InvalidUtf8BecomesReplacementCharacters) {
 }
 
 }  // namespace
+
+}  // namespace text_layout_test

@@ -28,6 +28,8 @@
 #include "platform/uikit/TextInput.h"
 #include "platform/uikit/Transition.h"
 
+namespace ui_draw_pass_test {
+
 namespace {
 
 using namespace platform::render;
@@ -450,3 +452,5 @@ TEST_F(UIDrawPassTest, TextsAndGraphsDrawInTheirBoxes) {
 }
 
 }  // namespace
+
+}  // namespace ui_draw_pass_test

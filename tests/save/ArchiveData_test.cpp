@@ -25,6 +25,8 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/SqlitePreferenceStore.h"
 
+namespace archive_data_test {
+
 using platform::engine::LogCapture;
 using platform::engine::LogLevel;
 using platform::engine::PlayerPrefs;
@@ -453,3 +455,5 @@ TEST(ArchiveData, ProgressSurvivesReopeningTheSqliteStore) {
 }
 
 }  // namespace
+
+}  // namespace archive_data_test

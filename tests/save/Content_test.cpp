@@ -14,6 +14,8 @@
 
 #include "platform/engine/GameObject.h"
 
+namespace content_test {
+
 namespace {
 
 class ShippedWeaponData : public testing::Test {
@@ -123,3 +125,5 @@ TEST_F(ShippedWeaponData, EveryWeaponRewardOfTheItemTableNamesACatalogueEntry) {
 }
 
 }  // namespace
+
+}  // namespace content_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace encrypt_helper_test {
+
 namespace {
 
 // Vectors made with `openssl enc -des-ede3 -K <hex> -nosalt -a` (three-key) and
@@ -78,3 +80,5 @@ TEST(EncryptHelper, Base64RoundTripsEveryTailLengthAndRejectsBadText) {
 }
 
 }  // namespace
+
+}  // namespace encrypt_helper_test

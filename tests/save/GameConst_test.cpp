@@ -10,6 +10,8 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Process.h"
 
+namespace game_const_test {
+
 using platform::engine::LogCapture;
 using platform::engine::LogLevel;
 
@@ -130,3 +132,5 @@ TEST(GameConst, MalformedDescriptionsAreLoggedAndLeaveTheTableEmpty) {
 }
 
 }  // namespace
+
+}  // namespace game_const_test

@@ -18,6 +18,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
 
+namespace game_play_data_test {
+
 using platform::engine::LogCapture;
 using platform::engine::LogLevel;
 using platform::engine::PlayerPrefs;
@@ -585,3 +587,5 @@ TEST_P(GamePlayDataTest, MergedOwnershipRebuildsTheLiveCatalogue) {
 }
 
 }  // namespace
+
+}  // namespace game_play_data_test

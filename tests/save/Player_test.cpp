@@ -15,6 +15,8 @@
 #include "platform/engine/Process.h"
 #include "platform/tween/SignalDispatcher.h"
 
+namespace player_test {
+
 using platform::engine::GameObject;
 using platform::engine::PlayerPrefs;
 using platform::tween::Signal;
@@ -140,3 +142,5 @@ TEST_F(PlayerTest, BattleEndPaysBothPursesAndRecordsCompletedLevels) {
 }
 
 }  // namespace
+
+}  // namespace player_test

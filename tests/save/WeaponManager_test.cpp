@@ -14,6 +14,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/PlayerPrefs.h"
 
+namespace weapon_manager_test {
+
 using platform::engine::GameObject;
 using platform::engine::LogCapture;
 using platform::engine::LogLevel;
@@ -175,3 +177,5 @@ TEST_F(WeaponManagerTest, StartLoadsOwnershipAndDisablingSavesWithoutUpload) {
 }
 
 }  // namespace
+
+}  // namespace weapon_manager_test

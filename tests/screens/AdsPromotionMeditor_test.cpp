@@ -19,6 +19,8 @@
 #include "platform/engine/Application.h"
 #include "platform/uikit/ImageLoader.h"
 
+namespace ads_promotion_meditor_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -88,3 +90,5 @@ TEST_F(PromotionIconTest, StaysHiddenWithoutGamesAndShowsWhenTheFeedChanges) {
 }
 
 }  // namespace
+
+}  // namespace ads_promotion_meditor_test

@@ -11,6 +11,8 @@
 
 #include "platform/assets/AssetStore.h"
 
+namespace country_flags_test {
+
 namespace {
 
 // ISO 3166-1 alpha-2, every officially assigned code.
@@ -74,3 +76,5 @@ TEST(CountryFlagsTest, TheServiceReportsEveryAssignedCodeAsItWasSeenAndNoOtherTe
 }
 
 }  // namespace
+
+}  // namespace country_flags_test

@@ -26,6 +26,8 @@
 #include "platform/uikit/Root.h"
 #include "platform/uikit/Slider.h"
 
+namespace game_setting_mediator_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -229,3 +231,5 @@ TEST_F(GameSettingTest, ThePanelShrinksOnScreensWiderThanSixteenByNine) {
 }
 
 }  // namespace
+
+}  // namespace game_setting_mediator_test

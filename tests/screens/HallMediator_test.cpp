@@ -33,6 +33,8 @@
 #include "platform/uikit/Root.h"
 #include "platform/uikit/Text.h"
 
+namespace hall_mediator_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -303,3 +305,5 @@ TEST_F(HallTest, AHallThatIsDestroyedNoLongerFollowsTheCoins) {
 }
 
 }  // namespace
+
+}  // namespace hall_mediator_test

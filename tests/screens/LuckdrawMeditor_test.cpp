@@ -20,6 +20,8 @@
 #include "platform/uikit/Controller.h"
 #include "platform/uikit/Text.h"
 
+namespace luckdraw_meditor_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -204,3 +206,5 @@ TEST_F(LuckdrawTest, ShowsThePrizesTheCoinsAndFollowsCoinChanges) {
 }
 
 }  // namespace
+
+}  // namespace luckdraw_meditor_test

@@ -27,6 +27,8 @@
 #include "platform/uikit/Controller.h"
 #include "platform/uikit/Text.h"
 
+namespace map_big_mediator_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -153,3 +155,5 @@ TEST_F(MapBigTest, BackButtonAndBackKeyReturnToTheHall) {
 }
 
 }  // namespace
+
+}  // namespace map_big_mediator_test

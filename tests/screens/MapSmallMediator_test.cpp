@@ -26,6 +26,8 @@
 #include "platform/uikit/Controller.h"
 #include "platform/uikit/List.h"
 
+namespace map_small_mediator_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -179,3 +181,5 @@ TEST_F(MapSmallTest, BackButtonAndBackKeyReturnToTheMapScreen) {
 }
 
 }  // namespace
+
+}  // namespace map_small_mediator_test

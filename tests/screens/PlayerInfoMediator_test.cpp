@@ -26,6 +26,8 @@
 #include "platform/uikit/TextInput.h"
 #include "platform/uikit/UIDriver.h"
 
+namespace player_info_mediator_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -210,3 +212,5 @@ TEST_F(RankedProfileTest, TheHeadshotPlaceComesFromTheLoginsOwnPlace) {
 }
 
 }  // namespace
+
+}  // namespace player_info_mediator_test

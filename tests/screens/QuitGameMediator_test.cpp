@@ -10,6 +10,8 @@
 #include "platform/uikit/Button.h"
 #include "platform/uikit/Controller.h"
 
+namespace quit_game_mediator_test {
+
 namespace {
 
 using platform::engine::Application;
@@ -79,3 +81,5 @@ TEST_F(QuitGameTest, CloseAndMoreGamesHideTheBannerAndOnlyMoreGamesOpensTheStore
 }
 
 }  // namespace
+
+}  // namespace quit_game_mediator_test

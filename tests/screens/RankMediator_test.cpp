@@ -27,6 +27,8 @@
 #include "platform/uikit/List.h"
 #include "platform/uikit/Text.h"
 
+namespace rank_mediator_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -242,3 +244,5 @@ TEST_F(VariedRankTest, ARowThatScrollsBackInShowsItsPicturesAtOnceAndLoadsNothin
 }
 
 }  // namespace
+
+}  // namespace rank_mediator_test

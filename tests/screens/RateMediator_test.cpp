@@ -18,6 +18,8 @@
 #include "platform/uikit/Controller.h"
 #include "platform/uikit/Text.h"
 
+namespace rate_mediator_test {
+
 namespace {
 
 using platform::engine::Application;
@@ -142,3 +144,5 @@ TEST_F(RateTest, AfterABattleOnlyFiveStarsOpenTheStorePageAndMarkTheGameRated) {
 }
 
 }  // namespace
+
+}  // namespace rate_mediator_test

@@ -9,6 +9,8 @@
 #include "platform/uikit/MovieClip.h"
 #include "platform/uikit/Text.h"
 
+namespace receive_mediator_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -54,3 +56,5 @@ TEST_F(ReceiptTest, ShowsTheRewardPlaysItsEffectAndPaysOnceWhenClosed) {
 }
 
 }  // namespace
+
+}  // namespace receive_mediator_test

@@ -15,6 +15,8 @@
 #include "platform/uikit/Controller.h"
 #include "platform/uikit/Text.h"
 
+namespace seven_day_meditor_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -217,3 +219,5 @@ TEST_F(SevenDayTest, CloseButtonAndBackKeyCloseTheCalendar) {
 }
 
 }  // namespace
+
+}  // namespace seven_day_meditor_test

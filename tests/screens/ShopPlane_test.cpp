@@ -24,6 +24,8 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
 
+namespace shop_plane_test {
+
 using platform::engine::FrameLoop;
 using platform::engine::GameObject;
 using platform::engine::Time;
@@ -255,3 +257,5 @@ TEST_F(ShopPlaneTest, TabContentFollowsTheToggleAndBackOutsideTheStackUnfreezes)
 }
 
 }  // namespace
+
+}  // namespace shop_plane_test

@@ -25,6 +25,8 @@
 #include "platform/uikit/List.h"
 #include "platform/uikit/Text.h"
 
+namespace weapons_mediator_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -249,3 +251,5 @@ TEST_F(WeaponsTest, LeavingUnfreezesTheBattleOnlyWhenOneIsPresent) {
 }
 
 }  // namespace
+
+}  // namespace weapons_mediator_test

@@ -13,6 +13,8 @@
 
 #include "server/BackendService.h"
 
+namespace board_cache_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -190,3 +192,5 @@ TEST_F(BoardCacheTest, TwoServicesOverOneFileAgreeOnEveryPlace) {
 }
 
 }  // namespace
+
+}  // namespace board_cache_test

@@ -12,6 +12,8 @@
 
 #include "server/BackendService.h"
 
+namespace database_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -144,3 +146,5 @@ TEST_F(DatabaseFileTest, AnUnstampedDatabaseOfAnOlderServiceIsMigratedAndStamped
 }
 
 }  // namespace
+
+}  // namespace database_test

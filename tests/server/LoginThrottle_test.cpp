@@ -9,6 +9,8 @@
 
 #include "server/BackendService.h"
 
+namespace login_throttle_test {
+
 namespace {
 
 using server::BackendService;
@@ -85,3 +87,5 @@ TEST_F(LimitsTest, FreshSessionsShareTheirPlayersRequestAllowance) {
 }
 
 }  // namespace
+
+}  // namespace login_throttle_test

@@ -11,6 +11,8 @@
 #include "server/BackendService.h"
 #include "server/records/RequestShape.h"
 
+namespace request_parser_test {
+
 namespace {
 
 using server::BackendService;
@@ -157,3 +159,5 @@ TEST(RequestShapeTest, EveryRequestHasAShapeCoveringItsRecord) {
 }
 
 }  // namespace
+
+}  // namespace request_parser_test

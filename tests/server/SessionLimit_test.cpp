@@ -7,6 +7,8 @@
 
 #include "server/BackendService.h"
 
+namespace session_limit_test {
+
 namespace {
 
 using server::BackendService;
@@ -79,3 +81,5 @@ TEST(SessionLimitTest, ALimitOfOneKeepsOnlyTheNewSession) {
 }
 
 }  // namespace
+
+}  // namespace session_limit_test

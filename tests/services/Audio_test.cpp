@@ -8,6 +8,8 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
 
+namespace audio_test {
+
 using namespace platform::engine;
 
 namespace {
@@ -111,3 +113,5 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenTheObjectIsActivated) {
 }
 
 }  // namespace
+
+}  // namespace audio_test

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace bounded_json_test {
+
 namespace {
 
 using platform::json::BoundedJson;
@@ -83,3 +85,5 @@ TEST(BoundedJsonTest, TheCallerCallbackAndJsonTypeStillApply) {
 }
 
 }  // namespace
+
+}  // namespace bounded_json_test

@@ -11,6 +11,8 @@
 #include "platform/engine/SystemLanguage.h"
 #include "platform/engine/Trace.h"
 
+namespace device_test {
+
 using namespace platform::engine;
 
 namespace {
@@ -79,3 +81,5 @@ TEST(Device, PersistentDataPathExistsWhenRead) {
 }
 
 }  // namespace
+
+}  // namespace device_test

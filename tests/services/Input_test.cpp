@@ -8,6 +8,8 @@
 
 #include "platform/engine/Process.h"
 
+namespace input_test {
+
 using namespace platform::engine;
 
 namespace {
@@ -101,3 +103,5 @@ TEST(Input, TouchPhasesFrameByFrame) {
 }
 
 }  // namespace
+
+}  // namespace input_test

@@ -10,6 +10,8 @@
 
 #include "platform/engine/SqlitePreferenceStore.h"
 
+namespace preference_durability_test {
+
 using namespace platform::engine;
 
 namespace {
@@ -98,3 +100,5 @@ TEST(SqlitePreferenceStore, KilledWriterKeepsEveryCompletedWrite) {
 }
 
 }  // namespace
+
+}  // namespace preference_durability_test

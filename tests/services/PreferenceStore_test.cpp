@@ -15,6 +15,8 @@
 #include "platform/engine/Process.h"
 #include "platform/engine/SqlitePreferenceStore.h"
 
+namespace preference_store_test {
+
 using namespace platform::engine;
 
 namespace {
@@ -324,3 +326,5 @@ TEST(PlayerPrefs, UsesTheInstalledStoreAndStartsEmptyAfterReset) {
 }
 
 }  // namespace
+
+}  // namespace preference_store_test

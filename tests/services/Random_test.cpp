@@ -8,6 +8,8 @@
 
 #include "platform/engine/Process.h"
 
+namespace random_test {
+
 using namespace platform::engine;
 
 namespace {
@@ -92,3 +94,5 @@ TEST(Random, FloatRangeIncludesBothEnds) {
 }
 
 }  // namespace
+
+}  // namespace random_test

@@ -9,6 +9,8 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/Process.h"
 
+namespace time_zone_test {
+
 using namespace platform::engine;
 
 namespace {
@@ -147,3 +149,5 @@ TEST(Clock, HostControlledNowAndZoneWithReset) {
 }
 
 }  // namespace
+
+}  // namespace time_zone_test

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace sound_content_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -66,3 +68,5 @@ TEST(SoundContentTest, EveryClipTheGameNamesHasItsSound) {
 }
 
 }  // namespace
+
+}  // namespace sound_content_test

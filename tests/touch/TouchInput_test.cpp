@@ -13,6 +13,8 @@
 #include "platform/touch/TouchButton.h"
 #include "platform/touch/TouchPad.h"
 
+namespace touch_input_test {
+
 using platform::engine::FrameLoop;
 using platform::engine::GameObject;
 using platform::engine::Input;
@@ -245,3 +247,5 @@ TEST_F(TouchInputTest, NamedButtonReadsAsTheLookupByNameThroughControlChanges) {
     EXPECT_FALSE(named.held());
     agree("destroyed");
 }
+
+}  // namespace touch_input_test

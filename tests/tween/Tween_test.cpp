@@ -13,6 +13,8 @@
 #include "platform/tween/Easing.h"
 #include "platform/tween/TweenManager.h"
 
+namespace tween_test {
+
 namespace {
 
 using platform::engine::Color;
@@ -340,3 +342,5 @@ TEST(TweenTest, ManualUpdateAdvancesWithoutFrames) {
 }
 
 }  // namespace
+
+}  // namespace tween_test

@@ -12,6 +12,8 @@
 #include "platform/uikit/Root.h"
 #include "platform/uikit/Ticker.h"
 
+namespace animation_test {
+
 namespace {
 
 using namespace platform::uikit;
@@ -203,3 +205,5 @@ TEST(UIMovieClip, PlaysARangeOnceOrEndlesslyWhileOnStage) {
 }
 
 }  // namespace
+
+}  // namespace animation_test

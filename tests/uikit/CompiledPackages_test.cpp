@@ -12,6 +12,8 @@
 #include "platform/uikit/Package.h"
 #include "platform/uikit/Root.h"
 
+namespace compiled_packages_test {
+
 namespace {
 
 using namespace platform::uikit;
@@ -79,3 +81,5 @@ TEST(UICompiledPackages, EveryItemOfEveryPackageBuilds) {
 }
 
 }  // namespace
+
+}  // namespace compiled_packages_test

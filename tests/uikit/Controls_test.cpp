@@ -16,6 +16,8 @@
 #include "platform/uikit/UIDriver.h"
 #include "platform/uikit/UIError.h"
 
+namespace controls_test {
+
 namespace {
 
 using namespace platform::uikit;
@@ -248,3 +250,5 @@ TEST(UIDriverRules, SelectActsAsATapWouldOnEveryKindOfButton) {
 }
 
 }  // namespace
+
+}  // namespace controls_test

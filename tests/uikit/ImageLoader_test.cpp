@@ -14,6 +14,8 @@
 #include "platform/uikit/ObjectFactory.h"
 #include "platform/uikit/Package.h"
 
+namespace image_loader_test {
+
 namespace {
 
 using namespace platform::uikit;
@@ -141,3 +143,5 @@ TEST_F(UIImageLoader, TheDefaultExternalLoadCanBeReplaced) {
 }
 
 }  // namespace
+
+}  // namespace image_loader_test

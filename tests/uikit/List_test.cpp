@@ -14,6 +14,8 @@
 #include "platform/uikit/UIDriver.h"
 #include "platform/uikit/UIError.h"
 
+namespace list_test {
+
 namespace {
 
 using namespace platform::uikit;
@@ -203,3 +205,5 @@ TEST_F(UIList, ClickedButtonItemsBecomeTheSelection) {
 }
 
 }  // namespace
+
+}  // namespace list_test

@@ -25,6 +25,8 @@
 #include "platform/uikit/Text.h"
 #include "platform/uikit/TextInput.h"
 
+namespace package_test {
+
 namespace {
 
 using namespace platform::uikit;
@@ -372,3 +374,5 @@ TEST_F(UIPackage, AutoPlayTransitionsOfBuiltComponentsRunOnStage) {
 }
 
 }  // namespace
+
+}  // namespace package_test

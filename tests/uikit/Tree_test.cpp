@@ -20,6 +20,8 @@
 #include "platform/uikit/UIDriver.h"
 #include "platform/uikit/UIError.h"
 
+namespace tree_test {
+
 namespace {
 
 using namespace platform::uikit;
@@ -441,3 +443,5 @@ TEST(UITree, ProcessResetGivesAFreshRoot) {
 }
 
 }  // namespace
+
+}  // namespace tree_test

@@ -15,6 +15,8 @@
 #include "platform/engine/FileSystem.h"
 #include "platform/uikit/PackageData.h"
 
+namespace content_test {
+
 namespace {
 
 using platform::engine::FileSystem;
@@ -246,3 +248,5 @@ TEST(UiContent, ScreenPartsLieOnTheDesignCanvas) {
 }
 
 }  // namespace
+
+}  // namespace content_test

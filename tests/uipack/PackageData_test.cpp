@@ -17,6 +17,8 @@
 
 #include "platform/uikit/UIError.h"
 
+namespace package_data_test {
+
 namespace {
 
 using platform::uikit::ButtonMode;
@@ -337,3 +339,5 @@ TEST(PackageData, TruncatedOrCorruptedBytesNeverReadOutOfBounds) {
 }
 
 }  // namespace
+
+}  // namespace package_data_test

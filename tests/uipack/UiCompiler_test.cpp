@@ -19,6 +19,8 @@
 
 #include "platform/uikit/PackageData.h"
 
+namespace ui_compiler_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -306,3 +308,5 @@ TEST(UiCompiler, CommittedBindingsMatchTheSources) {
 }
 
 }  // namespace
+
+}  // namespace ui_compiler_test

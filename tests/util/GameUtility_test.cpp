@@ -5,6 +5,8 @@
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/GameObject.h"
 
+namespace game_utility_test {
+
 using platform::engine::Behaviour;
 using platform::engine::GameObject;
 using platform::engine::Transform;
@@ -70,3 +72,5 @@ TEST_F(FindDeepChildTest, TypedFormReturnsTheFoundObjectsComponent) {
 }
 
 }  // namespace
+
+}  // namespace game_utility_test

@@ -8,6 +8,8 @@
 #include "platform/engine/CivilTime.h"
 #include "platform/engine/Clock.h"
 
+namespace util_test {
+
 using platform::engine::CivilTime;
 using platform::engine::Clock;
 
@@ -89,3 +91,5 @@ TEST(Util, SecondToHourFormats) {
 }
 
 }  // namespace
+
+}  // namespace util_test

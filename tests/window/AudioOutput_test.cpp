@@ -7,6 +7,8 @@
 
 #include "platform/engine/AudioRecord.h"
 
+namespace audio_output_test {
+
 namespace {
 
 using platform::engine::Vector3;
@@ -74,3 +76,5 @@ TEST(AudioOutputTest, TheOutputFollowsTheRecordAndCountsWhatItMissed) {
 }
 
 }  // namespace
+
+}  // namespace audio_output_test

@@ -7,6 +7,8 @@
 
 #include "TextEntry.h"
 
+namespace clip_files_test {
+
 namespace {
 
 TEST(ClipFilesTest, FindsSoundFilesByClipNameTheFirstPathOfANameWinning) {
@@ -38,3 +40,5 @@ TEST(TextEntryTest, BackspaceTakesTheLastCharacterWholeInUtf8) {
 }
 
 }  // namespace
+
+}  // namespace clip_files_test

@@ -15,6 +15,8 @@
 #include "platform/render/RecordingRenderer.h"
 #include "platform/touch/TouchButton.h"
 
+namespace hud_drawer_test {
+
 namespace {
 
 using platform::engine::GameObject;
@@ -218,3 +220,5 @@ TEST_F(HudDrawerTest, TouchButtonsAreDrawnAtTheirAreasBrighterWhileHeld) {
 }
 
 }  // namespace
+
+}  // namespace hud_drawer_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace letterbox_test {
+
 namespace {
 
 using window::Letterbox;
@@ -59,3 +61,5 @@ TEST(LetterboxTest, AMinimisedWindowHasNoStage) {
 }
 
 }  // namespace
+
+}  // namespace letterbox_test

@@ -11,6 +11,8 @@
 #include "platform/engine/Trace.h"
 #include "platform/uikit/TextInput.h"
 
+namespace window_input_test {
+
 namespace {
 
 using WindowInputTest = WindowGameTest;
@@ -152,3 +154,5 @@ TEST_F(WindowInputTest, TypingIntoATappedTextInputFillsItThroughTheInputMethod) 
 }
 
 }  // namespace
+
+}  // namespace window_input_test

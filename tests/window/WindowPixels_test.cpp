@@ -4,6 +4,8 @@
 #include "WindowGame.h"
 #include "hosts/headless/ElementPath.h"
 
+namespace window_pixels_test {
+
 namespace {
 
 std::filesystem::path GoldenFolder() {
@@ -147,3 +149,5 @@ TEST_F(AdPlaceholderTest, AShownRewardedVideoCoversTheScreenUntilItCloses) {
 }
 
 }  // namespace
+
+}  // namespace window_pixels_test

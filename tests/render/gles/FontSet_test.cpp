@@ -9,6 +9,8 @@
 #include "platform/render/RecordingRenderer.h"
 #include "platform/render/RenderError.h"
 
+namespace font_set_test {
+
 namespace {
 
 using namespace platform::render;
@@ -96,3 +98,5 @@ TEST(FontSet, AFileThatIsNotAFontIsNamedInTheError) {
 }
 
 }  // namespace
+
+}  // namespace font_set_test

@@ -22,6 +22,8 @@
 #include "platform/uikit/Package.h"
 #include "platform/uikit/Root.h"
 
+namespace gles_renderer_test {
+
 namespace {
 
 using namespace platform::render;
@@ -298,3 +300,5 @@ TEST_F(GlesRendererTest, UIImagesShowTheirAtlasRegionAtTheirRectangle) {
 }
 
 }  // namespace
+
+}  // namespace gles_renderer_test

@@ -28,6 +28,8 @@
 #include "platform/render/scene/BattleScenePass.h"
 #include "platform/render/scene/MeshBuilder.h"
 
+namespace gles_scene_renderer_test {
+
 namespace {
 
 using namespace platform::render;
@@ -308,3 +310,5 @@ TEST_F(GlesSceneRendererTest, APngTextureCoversAFaceAndBadBytesAreRefusedWithThe
 }
 
 }  // namespace
+
+}  // namespace gles_scene_renderer_test
