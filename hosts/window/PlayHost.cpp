@@ -15,6 +15,8 @@
 #include "WindowClosed.h"
 #include "WindowError.h"
 #include "battle/GameController.h"
+#include "ui/framework/GUIManager.h"
+#include "ui/framework/UINames.h"
 #include "hosts/headless/DriveSession.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "hosts/headless/ScenarioError.h"
@@ -240,7 +242,7 @@ void PlayHost::Handle(const SDL_Event& event) {
             HandleWindowEvent(event);
             return;
         case SDL_APP_WILLENTERBACKGROUND:
-            if (live_) {
+            if (live_ && options_.pauseWhenUnfocused) {
                 focusLost_ = true;
             }
             return;
@@ -265,7 +267,7 @@ void PlayHost::HandleWindowEvent(const SDL_Event& event) {
             window_->Refit();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (live_) {
+            if (live_ && options_.pauseWhenUnfocused) {
                 focusLost_ = true;
             }
             break;
@@ -302,12 +304,13 @@ int PlayHost::FingerFor(long long touchId, long long fingerId, bool allocate) {
 }
 
 // The pointer is captured for mouse look while a battle is fought and running (not paused by
-// its settings or chooser, not over), and free for every panel.
+// its chooser, not over, its settings not open), and free for every panel.
 void PlayHost::FollowBattle() {
     const GameController* controller = GameController::instance;
     const bool fighting = controller != nullptr &&
                           controller->CurState() == GameController::GameStatu::INGAME &&
-                          platform::engine::Time::timeScale() > 0.0f;
+                          platform::engine::Time::timeScale() > 0.0f &&
+                          !GUIManager::isOpen(UINames::GAMESETTING_UI);
     if (fighting != pointerCaptured_) {
         SDL_SetRelativeMouseMode(fighting ? SDL_TRUE : SDL_FALSE);
         pointerCaptured_ = fighting;
