@@ -2,7 +2,8 @@
 // over a memory database holding 10,000, 100,000 or 1,000,000 players, each with a kill total,
 // a display name, an avatar address and a location.
 //
-// Each benchmark reports requests_per_s and max_us (the slowest single request). BM_Summary,
+// Each benchmark reports requests_per_s and max_us (the slowest single request); top100Typed is
+// the top 100 through the typed call, without the JSON form. BM_Summary,
 // which runs last, prints a table and reports in the same run:
 //   *_vs_read_<n>  = one request / the baseline, a bare primary-key read of a player row through
 //                    the same SQLite connection (statement kept, as the service keeps its own),
@@ -350,6 +351,20 @@ void BM_Top100(benchmark::State& state) {
     });
 }
 
+// The same page through the typed call: the store and the service's rules without the JSON
+// document, whose hundred rows cost most of the JSON form's time.
+void BM_Top100Typed(benchmark::State& state) {
+    Measure(state, "top100Typed", [&state](Population& p, std::uint64_t i) {
+        server::GetLeaderboardRequest request{kKills, 0, 100, {true, true, true}};
+        const auto result = p.service->GetLeaderboard(p.tickets[i % p.tickets.size()], request);
+        if (!result.ok()) {
+            state.SkipWithError(result.error().message.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(result.value().leaderboard.size());
+    });
+}
+
 void BM_AroundPlayer(benchmark::State& state) {
     Measure(state, "aroundPlayer", [&state](Population& p, std::uint64_t i) {
         const std::string body = R"({"statisticName":")" + std::string(kKills) +
@@ -375,7 +390,7 @@ void BM_TitleData(benchmark::State& state) {
     });
 }
 
-constexpr const char* kRequests[] = {"login",        "updateStatistics", "top100",
+constexpr const char* kRequests[] = {"login",        "updateStatistics", "top100",   "top100Typed",
                                      "aroundPlayer", "profile",          "titleData"};
 constexpr int kPopulations[] = {10'000, 100'000, 1'000'000};
 
@@ -390,8 +405,8 @@ void BM_Summary(benchmark::State& state) {
         std::printf("\n%-18s %24s %24s %24s\n%18s %24s %24s %24s\n", engine, "10k", "100k", "1M",
                     "", "mean us  x read  p99 us", "mean us  x read  p99 us",
                     "mean us  x read  p99 us");
-        for (const char* name : {"read", "login", "updateStatistics", "top100", "aroundPlayer",
-                                 "profile", "titleData"}) {
+        for (const char* name : {"read", "login", "updateStatistics", "top100", "top100Typed",
+                                 "aroundPlayer", "profile", "titleData"}) {
             std::printf("%-18s", name);
             for (int players : kPopulations) {
                 const Timing& timing = t[name][players];
@@ -445,6 +460,7 @@ void BM_Summary(benchmark::State& state) {
     BENCHMARK(BM_Login)->Args({players, engine});            \
     BENCHMARK(BM_UpdateStatistics)->Args({players, engine}); \
     BENCHMARK(BM_Top100)->Args({players, engine});           \
+    BENCHMARK(BM_Top100Typed)->Args({players, engine});      \
     BENCHMARK(BM_AroundPlayer)->Args({players, engine});     \
     BENCHMARK(BM_Profile)->Args({players, engine});          \
     BENCHMARK(BM_TitleData)->Args({players, engine})

@@ -54,6 +54,7 @@ void BM_BattleSceneFrame(benchmark::State& state) {
     std::int64_t submitted = 0;
     std::int64_t frames = 0;
     std::int64_t rebuilds = 0;
+    std::int64_t steadyFrames = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         FrameLoop::Step();
@@ -61,8 +62,14 @@ void BM_BattleSceneFrame(benchmark::State& state) {
         const std::uint64_t before = benchsupport::AllocationCount();
         const auto level = pass->levelMesh(platform::render::scene::LevelSurface::Ground);
         pass->Draw(1280, 720);
-        rebuilds += pass->levelMesh(platform::render::scene::LevelSurface::Ground) == level ? 0 : 1;
-        sceneAllocations += benchsupport::AllocationCount() - before;
+        const bool rebuilt =
+            pass->levelMesh(platform::render::scene::LevelSurface::Ground) != level;
+        rebuilds += rebuilt ? 1 : 0;
+        // A frame that builds the level (and reads the textures) is not a steady one.
+        if (!rebuilt) {
+            sceneAllocations += benchsupport::AllocationCount() - before;
+            ++steadyFrames;
+        }
         const auto drawn = Clock::now();
         gameSeconds += std::chrono::duration<double>(stepped - start).count();
         sceneSeconds += std::chrono::duration<double>(drawn - stepped).count();
@@ -85,7 +92,8 @@ void BM_BattleSceneFrame(benchmark::State& state) {
     state.counters["draw_calls"] = static_cast<double>(draws) / n;
     state.counters["submitted"] = static_cast<double>(submitted) / n;
     state.counters["level_rebuilds"] = static_cast<double>(rebuilds);
-    state.counters["scene_allocations_per_frame"] = static_cast<double>(sceneAllocations) / n;
+    state.counters["scene_allocations_per_steady_frame"] =
+        static_cast<double>(sceneAllocations) / static_cast<double>(steadyFrames);
 }
 BENCHMARK(BM_BattleSceneFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 

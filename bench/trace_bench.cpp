@@ -6,6 +6,7 @@
 //   unbounded_ns       one push_back of the same entry into a vector that keeps everything
 //   ratio              record_ns / unbounded_ns
 //   allocs_per_record  operator new calls per record once the ring is full (goal 0)
+//   allocs_filling     operator new calls per record while the ring fills (goal 0)
 //   unbounded_mb       what the unbounded vector held at the end, for scale
 
 #include <algorithm>
@@ -36,15 +37,20 @@ void BM_TraceRecord(benchmark::State& state) {
     double unboundedNs = 0.0;
     std::uint64_t steadyAllocs = 0;
     std::int64_t steadyRecords = 0;
+    std::uint64_t fillingAllocs = 0;
+    std::int64_t fillingRecords = 0;
     std::size_t kept = 0;
     double unboundedBytes = 0.0;
     for (auto _ : state) {
         platform::engine::Process::Reset();
         const auto start = std::chrono::steady_clock::now();
+        const std::uint64_t allocsAtStart = benchsupport::AllocationCount();
         std::uint64_t allocsAtFull = 0;
         for (std::int64_t i = 0; i < records; ++i) {
             if (i == static_cast<std::int64_t>(Trace::kDefaultCapacity)) {
                 allocsAtFull = benchsupport::AllocationCount();
+                fillingAllocs += allocsAtFull - allocsAtStart;
+                fillingRecords += i;
             }
             // Shifted by one each time round the ring, so a kept slot takes a different text
             // than it held (with the ring a multiple of 5 it would always get its own again).
@@ -82,6 +88,9 @@ void BM_TraceRecord(benchmark::State& state) {
     state.counters["allocs_per_record"] =
         steadyRecords > 0 ? static_cast<double>(steadyAllocs) / static_cast<double>(steadyRecords)
                           : 0.0;
+    state.counters["allocs_filling"] =
+        fillingRecords > 0 ? static_cast<double>(fillingAllocs) / static_cast<double>(fillingRecords)
+                           : 0.0;
     state.counters["unbounded_mb"] = unboundedBytes / (1024.0 * 1024.0);
     platform::engine::Process::Reset();
 }

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include <openssl/rand.h>
@@ -123,20 +124,29 @@ std::string BackendWiring::DeviceId(const std::filesystem::path& profile,
 }
 
 bool BackendWiring::IsServiceUrl(const std::string& service) {
-    return service.rfind("http://", 0) == 0;
+    return service.rfind("http://", 0) == 0 || service.rfind("https://", 0) == 0;
 }
 
 void BackendWiring::Install(const HostOptions& options) {
     if (IsServiceUrl(options.service.string())) {
         auto http = platform::backend::HttpTransport::ParseUrl(options.service.string());
         if (!http) {
-            throw HostError("--service " + options.service.string() + " is not http://HOST:PORT");
+            throw HostError("--service " + options.service.string() +
+                            " is not http://HOST:PORT or https://HOST:PORT");
         }
+        if (!options.serviceCa.empty() && !http->tls) {
+            throw HostError("--service-ca is for an https:// service");
+        }
+        http->caFile = options.serviceCa.string();
         // Frames here are not real time: answers come at the frames they would in process.
         http->paced = true;
         http->latency = platform::backend::InProcessTransport::kDefaultLatency;
-        platform::backend::BackendClient::Instance().SetTransport(
-            std::make_shared<platform::backend::HttpTransport>(std::move(*http)));
+        try {
+            platform::backend::BackendClient::Instance().SetTransport(
+                std::make_shared<platform::backend::HttpTransport>(std::move(*http)));
+        } catch (const std::runtime_error& error) {
+            throw HostError(std::string("--service: ") + error.what());
+        }
         return;
     }
     const std::filesystem::path database =

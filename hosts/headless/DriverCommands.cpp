@@ -22,6 +22,7 @@
 #include "ScenarioScript.h"
 #include "ScreenshotCommand.h"
 #include "TouchTarget.h"
+#include "save/GamePlayData.h"
 
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
@@ -49,6 +50,9 @@ namespace {
 using Args = std::vector<std::string>;
 using platform::engine::FrameLoop;
 using platform::uikit::Element;
+
+// The preference holding the data version of the cloud record.
+constexpr const char* kSavedDataVersion = "SavedDataVersion";
 
 // Waits without a limit of their own give up after this many game seconds.
 constexpr double kDefaultWaitSeconds = 30.0;
@@ -564,8 +568,15 @@ void CheckPrefSet(const Args& args) {
 }
 
 void PrefSet(const Args& args, std::ostream&) {
-    platform::engine::PlayerPrefs::Store().Set(
-        args[0], SaveEditor::ParseValue(args[2], *SaveEditor::ParseType(args[1])));
+    auto& store = platform::engine::PlayerPrefs::Store();
+    const platform::engine::PreferenceValue value =
+        SaveEditor::ParseValue(args[2], *SaveEditor::ParseType(args[1]));
+    // A changed value the cloud record carries raises the data version, as the game's own
+    // setters do, so the next login uploads it instead of taking the older record back.
+    if (GamePlayData::IsRecordKey(args[0]) && store.Get(args[0]) != value) {
+        store.Set(kSavedDataVersion, GamePlayData::NextVersion(store.GetInt(kSavedDataVersion, 0)));
+    }
+    store.Set(args[0], value);
 }
 
 void PrefDelete(const Args& args, std::ostream&) {
@@ -630,8 +641,11 @@ std::string FirstOf(const std::vector<std::string>& found) {
 }
 
 // `negative` is the expect-no-* form: a match fails the expectation, as soon as one happens.
+// `noun` names the event without its article ("trace entry screen.open"); `article` is "a" or
+// "an".
 void CheckEvents(const EventExpectation& expectation, bool negative, const EventMatcher& matches,
-                 long long now, const std::string& what) {
+                 long long now, const std::string& article, const std::string& noun) {
+    const std::string what = article + " " + noun;
     const long long since = expectation.within ? now : 0;
     const std::string window =
         expectation.within ? " within " + NumberText(*expectation.within) + " s" : std::string();
@@ -642,7 +656,7 @@ void CheckEvents(const EventExpectation& expectation, bool negative, const Event
         }
         const std::vector<std::string> found = matches(since);
         if (negative && !found.empty()) {
-            throw ScenarioError("expected no " + what + window + ", found " +
+            throw ScenarioError("expected no " + noun + window + ", found " +
                                 Times(static_cast<long long>(found.size())) + FirstOf(found));
         }
         if (!negative && found.empty()) {
@@ -684,8 +698,8 @@ void TraceEvents(const Args& args, bool negative) {
         return found;
     };
     CheckEvents(
-        expectation, negative, matches, platform::engine::Trace::Recorded(),
-        "a trace entry " + category + (text.empty() ? std::string() : " holding \"" + text + "\""));
+        expectation, negative, matches, platform::engine::Trace::Recorded(), "a",
+        "trace entry " + category + (text.empty() ? std::string() : " holding \"" + text + "\""));
 }
 
 void LogEvents(const Args& args, bool negative) {
@@ -703,10 +717,10 @@ void LogEvents(const Args& args, bool negative) {
         }
         return found;
     };
-    const std::string kind =
-        level == nullptr ? "a log line" : std::string("a ") + LogBook::LevelName(*level) + " line";
-    CheckEvents(expectation, negative, matches, LogBook::Recorded(),
-                kind + (text.empty() ? std::string() : " holding \"" + text + "\""));
+    const bool error = level != nullptr && *level == platform::engine::LogLevel::Error;
+    const std::string noun = std::string(level == nullptr ? "log" : LogBook::LevelName(*level)) +
+                             " line" + (text.empty() ? std::string() : " holding \"" + text + "\"");
+    CheckEvents(expectation, negative, matches, LogBook::Recorded(), error ? "an" : "a", noun);
 }
 
 void ExpectTrace(const Args& args, std::ostream&) {

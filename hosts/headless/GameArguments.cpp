@@ -22,10 +22,16 @@ void GameArguments::AddTo(CLI::App* command) {
     command->add_option("--assets", assets, "Compiled content folder (default: the build's)");
     command
         ->add_option("--service", service,
-                     "Backend service: a database shared by profiles, or http://HOST:PORT of a "
-                     "running waveshot-service (default: waveshot-service/backend.db beside "
-                     "the default profile folder)")
+                     "Backend service: a database shared by profiles, or http://HOST:PORT or "
+                     "https://HOST:PORT of a running waveshot-service (default: "
+                     "waveshot-service/backend.db beside the default profile folder)")
         ->check(OptionChecks::ServiceLocation());
+    command
+        ->add_option_function<std::string>(
+            "--service-ca", [this](const std::string& file) { options.serviceCa = file; },
+            "PEM file of the certificate authorities an https service's certificate "
+            "is checked against (default: the system's)")
+        ->check(CLI::ExistingFile);
     command
         ->add_option("--device-id", options.deviceId,
                      "Device identifier the backend login uses, 1 to 64 of A-Z a-z 0-9 . _ - "

@@ -21,6 +21,9 @@ struct HostOptions {
     std::filesystem::path assets;
     // The backend service's database; empty for the one shared by every profile.
     std::filesystem::path service;
+    // For an https service: the authorities its certificate is checked against instead of the
+    // system's.
+    std::filesystem::path serviceCa;
     // The device identifier the backend login uses; empty for the profile's own.
     std::string deviceId;
     // Whether the device has a network connection at launch (scripts can change it).

@@ -58,9 +58,9 @@ CLI::Validator OptionChecks::ServiceLocation() {
             if (text.empty()) {
                 return "an empty text names no backend service";
             }
-            if (text.rfind("http://", 0) == 0 &&
+            if ((text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0) &&
                 !platform::backend::HttpTransport::ParseUrl(text)) {
-                return "not http://HOST:PORT: \"" + Shown(text) + "\"";
+                return "not http://HOST:PORT or https://HOST:PORT: \"" + Shown(text) + "\"";
             }
             return std::string();
         },

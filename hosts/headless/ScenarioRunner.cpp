@@ -236,9 +236,11 @@ void ScenarioRunner::Execute(const ScenarioCommand& command) {
             const bool shown = FrameLoop::RunUntil(
                 [&path, &why] {
                     try {
-                        why = EngineObjectPath::IsEnginePath(path)
-                                  ? EngineObjectPath::WhyUnreachable(path)
-                                  : TouchTarget::AimAt(ElementPath::Resolve(path)).why;
+                        if (!EngineObjectPath::IsEnginePath(path)) {
+                            why = TouchTarget::AimAt(ElementPath::Resolve(path)).why;
+                        } else if ((why = TouchTarget::WhyAdCovers()).empty()) {
+                            why = EngineObjectPath::WhyUnreachable(path);
+                        }
                     } catch (const ScenarioError& error) {
                         why = error.what();
                     }

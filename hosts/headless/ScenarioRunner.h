@@ -13,9 +13,9 @@
 namespace headless {
 
 // Plays a scenario script against the running game: frames are stepped on the engine's frame
-// loop, taps go through the UI toolkit's driver (which refuses hidden or off-stage elements),
-// screens are checked through the screen manager. The game must have been started (see
-// HeadlessHost::Start); the runner never resets the process.
+// loop, taps land only where a player's finger would reach the element (TouchTarget; `--force`
+// clicks through), screens are checked through the screen manager. The game must have been started
+// (see HeadlessHost::Start); the runner never resets the process.
 //
 //   ScenarioRunner runner(std::cout);
 //   if (!runner.LoadFile("tests/scenarios/boot_to_hall.txt") || !runner.Run()) {

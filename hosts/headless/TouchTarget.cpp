@@ -111,8 +111,9 @@ TouchTarget::Aim TouchTarget::AimAt(const Element& element) {
     const platform::uikit::Root& root = platform::uikit::Root::inst();
     Rect rect{0.0f, 0.0f, element.width(), element.height()};
     if (rect.empty()) {
-        aim.why = "it has no area to touch (" + std::to_string(element.width()) + " x " +
-                  std::to_string(element.height()) + ")";
+        char size[64];
+        std::snprintf(size, sizeof size, "%g x %g", element.width(), element.height());
+        aim.why = std::string("it has no area to touch (") + size + ")";
         return aim;
     }
     // Up to the stage, cut at every list's frame as the list draws and hit-tests its items.

@@ -6,6 +6,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/fpskit/FPSPlayer.h"
 #include "platform/fpskit/Weapon.h"
 #include "platform/fpskit/WeaponList.h"
@@ -95,6 +96,9 @@ std::optional<DesktopBattleControls::Action> DesktopBattleControls::ActionForKey
             return Action::Grenade;
         case SDLK_h:
             return Action::MedicalKit;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return Action::Settings;
         default:
             return std::nullopt;
     }
@@ -108,7 +112,17 @@ std::optional<int> DesktopBattleControls::WeaponForKey(SDL_Keycode key) {
 }
 
 void DesktopBattleControls::Do(Action action) {
-    (action == Action::Grenade ? grenade_ : medicalKit_) = true;
+    switch (action) {
+        case Action::Grenade:
+            grenade_ = true;
+            break;
+        case Action::MedicalKit:
+            medicalKit_ = true;
+            break;
+        case Action::Settings:
+            settings_ = true;
+            break;
+    }
 }
 
 void DesktopBattleControls::ChooseWeapon(int place) {
@@ -124,7 +138,15 @@ void DesktopBattleControls::DoActions() {
             hud->AddHealth();
         }
     }
-    grenade_ = medicalKit_ = false;
+    if (settings_) {
+        // The battle has no back key of its own: the HUD's settings button is the way in.
+        platform::engine::GameObject* object = platform::engine::GameObject::Find("Button_Set");
+        auto* button = object ? object->GetComponent<platform::engine::ui::Button>() : nullptr;
+        if (button != nullptr) {
+            button->Click();
+        }
+    }
+    grenade_ = medicalKit_ = settings_ = false;
     const platform::fpskit::FPSPlayer* player = platform::fpskit::FPSPlayer::instance;
     if (weaponPlace_ > 0 && player != nullptr && player->weapons != nullptr) {
         platform::fpskit::WeaponList& weapons = *player->weapons;
@@ -208,7 +230,7 @@ void DesktopBattleControls::Apply() {
 
 void DesktopBattleControls::ReleaseAll() {
     held_.fill(false);
-    grenade_ = medicalKit_ = false;
+    grenade_ = medicalKit_ = settings_ = false;
     weaponPlace_ = 0;
     Apply();
     if (lookDown_) {

@@ -14,7 +14,7 @@ namespace window {
 // bot's record is read): W A S D hold the engine buttons the battle reads ("Forward", "Left",
 // "Back", "Right"); mouse motion drags a finger over the look pad ("rotatePad"); the left and
 // right mouse buttons, R and space hold a finger on "Fire", "Zoom", "Reload" and "Jump". G and H
-// do what the HUD's grenade and medical kit buttons do; the number keys choose the first,
+// do what the HUD's grenade and medical kit buttons do, Esc clicks its settings button; the number keys choose the first,
 // second, ... weapon the player carries. Controls the battle does not show (no pad, a hidden
 // button) are left alone.
 class DesktopBattleControls {
@@ -27,7 +27,7 @@ public:
     // The control a key plays; none for other keys.
     static std::optional<Control> ForKey(SDL_Keycode key);
 
-    enum class Action { Grenade, MedicalKit };
+    enum class Action { Grenade, MedicalKit, Settings };
     // G and H.
     static std::optional<Action> ActionForKey(SDL_Keycode key);
     // 1 to 9 for the number keys.
@@ -50,6 +50,7 @@ private:
 
     bool grenade_ = false;
     bool medicalKit_ = false;
+    bool settings_ = false;
     int weaponPlace_ = 0;
     std::array<bool, kControlCount> held_{};
     std::array<bool, kControlCount> applied_{};

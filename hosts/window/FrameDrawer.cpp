@@ -1,5 +1,7 @@
 #include "FrameDrawer.h"
 
+#include <chrono>
+
 #include "GameWindow.h"
 
 #include "platform/fpskit/FPSPlayer.h"
@@ -30,6 +32,10 @@ platform::render::Renderer& FrameDrawer::renderer() {
     return *renderer_;
 }
 
+const platform::render::scene::SceneStats& FrameDrawer::sceneStats() const {
+    return scene_->lastSceneStats();
+}
+
 void FrameDrawer::ForgetTextures() {
     pass_->ForgetTextures();
 }
@@ -37,6 +43,12 @@ void FrameDrawer::ForgetTextures() {
 void FrameDrawer::Draw() {
     using platform::render::Rect;
     using platform::uikit::Root;
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double>(to - from).count();
+    };
+    const Clock::time_point start = Clock::now();
+    Clock::time_point hudDone = start;
     // In a battle the UI frame starts transparent: the scene shows wherever the UI leaves it.
     const bool battle = platform::fpskit::FPSPlayer::instance != nullptr;
     renderer_->BeginFrame(
@@ -54,16 +66,23 @@ void FrameDrawer::Draw() {
             renderer_->SetClip(Rect{0.0f, 0.0f, Root::kDesignWidth, Root::kDesignHeight});
             hud_->Draw();
             renderer_->SetClip(std::nullopt);
+            hudDone = Clock::now();
         }
         pass_->Draw(root, viewport);
         renderer_->SetView(
             platform::render::ui::UIDrawPass::FitView(root.width(), root.height(), viewport));
         ads_.Draw(*renderer_, root.width(), root.height());
     }
+    const Clock::time_point built = Clock::now();
     renderer_->EndFrame();
+    const Clock::time_point submitted = Clock::now();
     if (battle) {
         battle_->Draw(window_.drawableWidth(), window_.drawableHeight());
     }
+    timings_.hud = seconds(start, hudDone);
+    timings_.screens = seconds(hudDone, built);
+    timings_.submit = seconds(built, submitted);
+    timings_.scene = seconds(submitted, Clock::now());
 }
 
 platform::render::PixelImage FrameDrawer::ReadPixels() const {

@@ -15,7 +15,8 @@ class GlesSceneRenderer;
 }  // namespace gles
 namespace scene {
 class BattleScenePass;
-}
+struct SceneStats;
+}  // namespace scene
 namespace ttf {
 class FontSet;
 }
@@ -46,6 +47,18 @@ public:
     platform::render::PixelImage ReadPixels() const;
     platform::render::Renderer& renderer();
     const HudDrawer& hud() const { return *hud_; }
+    // Where the last Draw's time went, in seconds of the calling thread's clock: building the
+    // HUD's and the screens' draws, submitting them to GL, and the 3D scene (built and
+    // submitted). What GL does later (the rasterizer, the swap) is not in these.
+    struct Timings {
+        double hud = 0.0;
+        double screens = 0.0;
+        double submit = 0.0;
+        double scene = 0.0;
+    };
+    const Timings& lastTimings() const { return timings_; }
+    // What the last frame's 3D scene drew.
+    const platform::render::scene::SceneStats& sceneStats() const;
     // Forgets uploaded pictures (after a process reset replaced the packages).
     void ForgetTextures();
 
@@ -58,6 +71,7 @@ private:
     std::unique_ptr<platform::render::gles::GlesSceneRenderer> scene_;
     std::unique_ptr<platform::render::scene::BattleScenePass> battle_;
     AdOverlay ads_;
+    Timings timings_;
 };
 
 }  // namespace window

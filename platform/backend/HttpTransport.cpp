@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/host_name_verification.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -20,6 +24,7 @@ namespace platform::backend {
 namespace beast = boost::beast;
 namespace bhttp = boost::beast::http;
 namespace net = boost::asio;
+namespace ssl = boost::asio::ssl;
 using tcp = net::ip::tcp;
 
 namespace {
@@ -40,10 +45,13 @@ bool DeviceOffline() {
 }  // namespace
 
 std::optional<HttpTransport::Options> HttpTransport::ParseUrl(const std::string& url) {
-    constexpr std::string_view kScheme = "http://";
-    if (url.compare(0, kScheme.size(), kScheme) != 0) {
+    constexpr std::string_view kPlain = "http://";
+    constexpr std::string_view kTls = "https://";
+    const bool tls = url.compare(0, kTls.size(), kTls) == 0;
+    if (!tls && url.compare(0, kPlain.size(), kPlain) != 0) {
         return std::nullopt;
     }
+    const std::string_view kScheme = tls ? kTls : kPlain;
     std::string rest = url.substr(kScheme.size());
     if (!rest.empty() && rest.back() == '/') {
         rest.pop_back();
@@ -53,6 +61,7 @@ std::optional<HttpTransport::Options> HttpTransport::ParseUrl(const std::string&
         return std::nullopt;
     }
     Options options;
+    options.tls = tls;
     options.host = rest.substr(0, colon);
     options.port = rest.substr(colon + 1);
     if (options.host.front() == '[' && options.host.back() == ']') {
@@ -74,6 +83,25 @@ bool HttpTransport::IsIdempotent(const std::string& request) {
 }
 
 HttpTransport::HttpTransport(Options options) : options_(std::move(options)) {
+    if (options_.tls) {
+        tls_.emplace(ssl::context::tls_client);
+        tls_->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                          ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
+                          ssl::context::no_tlsv1_1);
+        tls_->set_verify_mode(ssl::verify_peer);
+        beast::error_code error;
+        if (options_.caFile.empty()) {
+            tls_->set_default_verify_paths(error);
+        } else {
+            tls_->load_verify_file(options_.caFile, error);
+        }
+        if (error) {
+            throw std::runtime_error("cannot load the trusted certificate authorities" +
+                                     (options_.caFile.empty() ? std::string(" of the system")
+                                                              : " in " + options_.caFile) +
+                                     ": " + error.message());
+        }
+    }
     worker_ = std::thread([this] { Work(); });
 }
 
@@ -229,23 +257,40 @@ void HttpTransport::RunIo() {
     io_.run();
 }
 
+beast::tcp_stream& HttpTransport::Lowest() {
+    return tlsStream_ ? beast::get_lowest_layer(*tlsStream_) : *stream_;
+}
+
 void HttpTransport::Disconnect() {
-    if (stream_) {
+    if (stream_ || tlsStream_) {
+        // No TLS close_notify: the service drops the connection either way, and waiting for
+        // its answer would only delay the next call.
         beast::error_code ignored;
-        stream_->socket().shutdown(tcp::socket::shutdown_both, ignored);
-        stream_->close();
-        stream_.reset();
+        Lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
+        Lowest().close();
     }
+    stream_.reset();
+    tlsStream_.reset();
+}
+
+bool HttpTransport::StillOpen() {
+    // A kept connection the service has closed meanwhile reads as hung up, or readable with
+    // nothing (or an error) to read: start a new one instead of losing the request on it.
+    // Over TLS the service may have sent session tickets, so readable bytes alone say nothing.
+    pollfd check{Lowest().socket().native_handle(), POLLIN | POLLRDHUP, 0};
+    if (::poll(&check, 1, 0) == 0) {
+        return true;
+    }
+    if ((check.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+        return false;
+    }
+    char byte;
+    return ::recv(check.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
 }
 
 bool HttpTransport::Connect(std::string& failure) {
-    if (stream_) {
-        // A kept connection the service has closed meanwhile reads as readable with nothing
-        // (or an error) to read: start a new one instead of losing the request on it.
-        pollfd check{stream_->socket().native_handle(), POLLIN, 0};
-        char byte;
-        if (::poll(&check, 1, 0) == 0 ||
-            (::recv(check.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0)) {
+    if (stream_ || tlsStream_) {
+        if (StillOpen()) {
             return true;
         }
         Disconnect();
@@ -259,27 +304,73 @@ bool HttpTransport::Connect(std::string& failure) {
                                endpoints = std::move(results);
                            });
     RunIo();
-    if (error) {
-        failure = "cannot resolve " + options_.host + ": " + error.message();
+    const auto unreachable = [&](const std::string& message) {
+        failure = message;
+        Disconnect();
         offlineUntil_ = std::chrono::steady_clock::now() + Seconds(options_.offlineSeconds);
         return false;
+    };
+    if (error) {
+        return unreachable("cannot resolve " + options_.host + ": " + error.message());
     }
-    stream_.emplace(io_);
-    stream_->expires_after(Seconds(options_.timeoutSeconds));
+    if (tls_) {
+        tlsStream_.emplace(io_, *tls_);
+    } else {
+        stream_.emplace(io_);
+    }
+    Lowest().expires_after(Seconds(options_.timeoutSeconds));
     error = net::error::timed_out;
-    stream_->async_connect(endpoints,
+    Lowest().async_connect(endpoints,
                            [&](beast::error_code e, const tcp::endpoint&) { error = e; });
     RunIo();
     if (error) {
-        failure = "cannot reach the service at " + options_.host + ":" + options_.port + ": " +
-                  error.message();
-        stream_.reset();
-        offlineUntil_ = std::chrono::steady_clock::now() + Seconds(options_.offlineSeconds);
-        return false;
+        return unreachable("cannot reach the service at " + options_.host + ":" + options_.port +
+                           ": " + error.message());
     }
-    stream_->socket().set_option(tcp::no_delay(true), error);
+    Lowest().socket().set_option(tcp::no_delay(true), error);
+    if (tlsStream_) {
+        beast::error_code notAnAddress;
+        net::ip::make_address(options_.host, notAnAddress);
+        // Names go in the handshake (SNI); addresses may not.
+        if (notAnAddress &&
+            SSL_set_tlsext_host_name(tlsStream_->native_handle(), options_.host.c_str()) != 1) {
+            return unreachable("cannot name " + options_.host + " in the TLS handshake");
+        }
+        tlsStream_->set_verify_callback(ssl::host_name_verification(options_.host));
+        error = net::error::timed_out;
+        tlsStream_->async_handshake(ssl::stream_base::client,
+                                    [&](beast::error_code e) { error = e; });
+        RunIo();
+        if (error) {
+            return unreachable("no TLS connection to the service at " + options_.host + ":" +
+                               options_.port + ": " + error.message());
+        }
+    }
     return true;
 }
+
+namespace {
+
+// One request and its answer on a connected stream, plain or TLS.
+template <typename Stream, typename Run>
+beast::error_code RoundTrip(Stream& stream, beast::tcp_stream& lowest, double timeoutSeconds,
+                            const bhttp::request<bhttp::string_body>& request,
+                            bhttp::response_parser<bhttp::string_body>& parser, Run run) {
+    lowest.expires_after(Seconds(timeoutSeconds));
+    beast::error_code error = net::error::timed_out;
+    bhttp::async_write(stream, request, [&](beast::error_code e, std::size_t) { error = e; });
+    run();
+    if (error) {
+        return error;
+    }
+    beast::flat_buffer buffer;
+    error = net::error::timed_out;
+    bhttp::async_read(stream, buffer, parser, [&](beast::error_code e, std::size_t) { error = e; });
+    run();
+    return error;
+}
+
+}  // namespace
 
 bool HttpTransport::Attempt(const TransportCall& call, TransportReply& reply,
                             std::string& failure) {
@@ -296,19 +387,12 @@ bool HttpTransport::Attempt(const TransportCall& call, TransportReply& reply,
     request.body() = call.body;
     request.prepare_payload();
 
-    stream_->expires_after(Seconds(options_.timeoutSeconds));
-    beast::error_code error = net::error::timed_out;
-    bhttp::async_write(*stream_, request, [&](beast::error_code e, std::size_t) { error = e; });
-    RunIo();
-    beast::flat_buffer buffer;
     bhttp::response_parser<bhttp::string_body> parser;
     parser.body_limit(16 * 1024 * 1024);
-    if (!error) {
-        error = net::error::timed_out;
-        bhttp::async_read(*stream_, buffer, parser,
-                          [&](beast::error_code e, std::size_t) { error = e; });
-        RunIo();
-    }
+    const auto run = [this] { RunIo(); };
+    const beast::error_code error =
+        tlsStream_ ? RoundTrip(*tlsStream_, Lowest(), options_.timeoutSeconds, request, parser, run)
+                   : RoundTrip(*stream_, Lowest(), options_.timeoutSeconds, request, parser, run);
     if (error) {
         failure = "no answer from the service (" + call.request + "): " + error.message();
         Disconnect();

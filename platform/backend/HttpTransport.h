@@ -13,7 +13,9 @@
 #include <thread>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
 
 #include "platform/backend/IBackendTransport.h"
 
@@ -26,6 +28,10 @@ namespace platform::backend {
 // for a short while instead of each waiting (the game then plays its offline run); a device
 // without network fails them without trying, as the in-process transport does.
 //
+// Over https the service's certificate chain and host name are checked (TLS 1.2 or newer)
+// against the system's trusted authorities, or only those of a given file; a service that fails
+// the check is not reached at all, like one that is down.
+//
 // Answers are handed over by Poll on the caller's (main) thread, in a frame after the one the
 // call was sent in. Paced, an answer is due once the simulated latency has passed on the
 // engine's real clock, and Poll waits in real time for due answers still on the wire (up to
@@ -36,6 +42,10 @@ public:
     struct Options {
         std::string host;
         std::string port;
+        // https: TLS, verified as above.
+        bool tls = false;
+        // PEM file of the authorities trusted instead of the system's; empty for the system's.
+        std::string caFile;
         // Seconds one attempt (connect, send, answer) may take.
         double timeoutSeconds = 5.0;
         // Extra attempts of an idempotent read, after pauses of backoffSeconds, then 3x that.
@@ -48,12 +58,13 @@ public:
         double latency = 0.05;
     };
 
-    // The host and port of "http://HOST:PORT" (a trailing "/" allowed); none for anything
-    // else.
+    // The host and port of "http://HOST:PORT" or "https://HOST:PORT" (a trailing "/"
+    // allowed); none for anything else.
     static std::optional<Options> ParseUrl(const std::string& url);
     // Whether the request only reads, so that sending it twice is harmless.
     static bool IsIdempotent(const std::string& request);
 
+    // Throws std::runtime_error when TLS cannot be set up (an unreadable authority file).
     explicit HttpTransport(Options options);
     ~HttpTransport() override;
     HttpTransport(const HttpTransport&) = delete;
@@ -80,6 +91,10 @@ private:
     // One attempt; false when the service was not reached or did not answer.
     bool Attempt(const TransportCall& call, TransportReply& reply, std::string& failure);
     bool Connect(std::string& failure);
+    // Whether the kept connection still looks open (the service may have closed it meanwhile).
+    bool StillOpen();
+    // The TCP connection under either stream, once connected.
+    boost::beast::tcp_stream& Lowest();
     // Runs the I/O context until the started operation has finished or the deadline passed.
     void RunIo();
     void Disconnect();
@@ -100,7 +115,10 @@ private:
 
     // The background thread's own.
     boost::asio::io_context io_;
+    std::optional<boost::asio::ssl::context> tls_;
+    // One of the two while connected: plain or TLS.
     std::optional<boost::beast::tcp_stream> stream_;
+    std::optional<boost::beast::ssl_stream<boost::beast::tcp_stream>> tlsStream_;
     std::chrono::steady_clock::time_point offlineUntil_{};
 
     std::thread worker_;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/engine/InlineText.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Trace.h"
 
@@ -11,9 +12,13 @@ void Animator::Play(std::string_view stateName, int layer) {
     if (layer < 0 || layer >= kLayers) {
         return;
     }
-    states_[layer] = std::string(stateName);
+    // Assigned in place and traced from a text on the stack: a state played on every hit
+    // allocates nothing.
+    states_[layer].assign(stateName);
     ++playCount_;
-    Trace::Record("animator", gameObject().name() + ":" + states_[layer]);
+    InlineText<160> detail;
+    detail << gameObject().name() << ':' << stateName;
+    Trace::Record("animator", detail.view());
 }
 
 void Animator::CrossFade(std::string_view stateName, float /*transitionSeconds*/, int layer) {

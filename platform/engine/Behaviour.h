@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,12 @@ namespace platform::engine {
 class GameObject;
 class Transform;
 class Collider;
+
+namespace detail {
+// The hooks the frame calls on every behaviour that has them, in this order; a behaviour's
+// frame-hook set has bit (1 << hook) for each it overrides.
+enum FrameHook : int { kFixedUpdateHook = 0, kUpdateHook = 1, kLateUpdateHook = 2, kFrameHooks = 3 };
+}  // namespace detail
 
 // Base of every scene component. Add one with `gameObject.AddComponent<T>(args...)`; the
 // engine owns it from then on. The owner is already known inside the constructor.
@@ -108,6 +115,11 @@ private:
     bool destroyed_ = false;
     // Position in the engine's behaviour list, so destruction finds it without a search.
     std::size_t engineSlot_ = 0;
+    // The per-frame hooks (FrameHook bits) the concrete class overrides: the frame visits a
+    // behaviour only for those. AddComponent works them out; left at all, it is visited for each.
+    std::uint8_t frameHooks_ = (1u << detail::kFrameHooks) - 1;
+    // Position in the engine's list of each frame hook it has.
+    std::size_t hookSlot_[detail::kFrameHooks] = {};
     // Routines this behaviour owns that are not yet destroyed: one with none is not searched for.
     int liveRoutines_ = 0;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <exception>
 
 #include "platform/engine/Behaviour.h"
@@ -101,6 +102,9 @@ void Engine::Reset() {
     }
     objects_.clear();
     behaviours_.clear();
+    for (auto& list : hooked_) {
+        list.clear();
+    }
     for (auto& slot : routines_) {
         if (slot.handle) {
             std::exchange(slot.handle, {}).destroy();
@@ -162,6 +166,13 @@ void Engine::Attach(GameObject& owner, std::unique_ptr<Behaviour> component) {
     owner.components_.push_back(std::move(component));
     b.engineSlot_ = behaviours_.size();
     behaviours_.push_back(&b);
+    static_assert(std::extent_v<decltype(hooked_)> == detail::kFrameHooks);
+    for (int hook = 0; hook < detail::kFrameHooks; ++hook) {
+        if (b.frameHooks_ & (1u << hook)) {
+            b.hookSlot_[hook] = hooked_[hook].size();
+            hooked_[hook].push_back(&b);
+        }
+    }
     startsPending_ = true;
     if (!owner.activeInHierarchy()) {
         return;
@@ -394,6 +405,12 @@ void Engine::ForgetBehaviour(Behaviour& b) {
         behaviours_[b.engineSlot_] = nullptr;
         listsNeedCompaction_ = true;
     }
+    for (int hook = 0; hook < detail::kFrameHooks; ++hook) {
+        std::vector<Behaviour*>& list = hooked_[hook];
+        if (b.hookSlot_[hook] < list.size() && list[b.hookSlot_[hook]] == &b) {
+            list[b.hookSlot_[hook]] = nullptr;
+        }
+    }
 }
 
 void Engine::DestroyBehaviour(Behaviour& b) {
@@ -594,6 +611,17 @@ void Engine::CompactLists() {
         }
     }
     behaviours_.resize(kept);
+    for (int hook = 0; hook < detail::kFrameHooks; ++hook) {
+        std::vector<Behaviour*>& list = hooked_[hook];
+        kept = 0;
+        for (Behaviour* b : list) {
+            if (b != nullptr) {
+                b->hookSlot_[hook] = kept;
+                list[kept++] = b;
+            }
+        }
+        list.resize(kept);
+    }
     listsNeedCompaction_ = false;
 }
 
@@ -993,8 +1021,9 @@ bool Engine::Step() {
         c.fixedAccumulator -= c.fixedDeltaTime;
         c.fixedTime += c.fixedDeltaTime;
         c.inFixedStep = true;
-        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-            Behaviour* b = behaviours_[i];
+        const std::vector<Behaviour*>& fixedUpdates = hooked_[detail::kFixedUpdateHook];
+        for (std::size_t i = 0; i < fixedUpdates.size(); ++i) {
+            Behaviour* b = fixedUpdates[i];
             if (b && b->started_ && b->isActiveAndEnabled()) {
                 Guarded([&] { b->FixedUpdate(); });
             }
@@ -1005,8 +1034,9 @@ bool Engine::Step() {
         c.fixedAccumulator = 0.0;
     }
 
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+    const std::vector<Behaviour*>& updates = hooked_[detail::kUpdateHook];
+    for (std::size_t i = 0; i < updates.size(); ++i) {
+        Behaviour* b = updates[i];
         if (b && b->started_ && b->isActiveAndEnabled()) {
             Guarded([&] { b->Update(); });
         }
@@ -1015,8 +1045,9 @@ bool Engine::Step() {
     phase_ = Phase::Routines;
     RunRoutines(false);
 
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+    const std::vector<Behaviour*>& lateUpdates = hooked_[detail::kLateUpdateHook];
+    for (std::size_t i = 0; i < lateUpdates.size(); ++i) {
+        Behaviour* b = lateUpdates[i];
         if (b && b->started_ && b->isActiveAndEnabled()) {
             Guarded([&] { b->LateUpdate(); });
         }

@@ -169,6 +169,9 @@ private:
     int lastInstanceId_ = 0;
     std::vector<GameObject*> objects_;
     std::vector<Behaviour*> behaviours_;
+    // For each frame hook, the behaviours that override it, in the order of behaviours_ (so
+    // they are called in the order a walk over every behaviour would call them).
+    std::vector<Behaviour*> hooked_[3];
     bool listsNeedCompaction_ = false;
     // Something may have become ready to start since the last start pass (a behaviour added,
     // awoken, enabled, or its object activated); until then the pass has nothing to do.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <concepts>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +21,23 @@ namespace detail {
 const std::vector<Behaviour*>& AllBehaviours();
 // Every live object, in creation order.
 const std::vector<GameObject*>& AllGameObjects();
+// The frame hooks T overrides. A hook T only inherits names Behaviour's own member; one that
+// is overridden, or that cannot be named from here, counts as present.
+template <typename T>
+constexpr std::uint8_t FrameHooksOf() {
+    using Hook = void (Behaviour::*)();
+    std::uint8_t hooks = 0;
+    if constexpr (!requires { { &T::FixedUpdate } -> std::same_as<Hook>; }) {
+        hooks |= 1u << kFixedUpdateHook;
+    }
+    if constexpr (!requires { { &T::Update } -> std::same_as<Hook>; }) {
+        hooks |= 1u << kUpdateHook;
+    }
+    if constexpr (!requires { { &T::LateUpdate } -> std::same_as<Hook>; }) {
+        hooks |= 1u << kLateUpdateHook;
+    }
+    return hooks;
+}
 // The object a behaviour under construction belongs to.
 class ConstructionScope {
 public:
@@ -99,6 +118,7 @@ public:
             component = std::make_unique<T>(std::forward<Args>(args)...);
         }
         T* raw = component.get();
+        component->frameHooks_ = detail::FrameHooksOf<T>();
         Attach(std::move(component));
         return raw;
     }

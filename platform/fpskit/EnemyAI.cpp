@@ -24,7 +24,14 @@ namespace {
 constexpr float kPatrolSeconds = 6.0f;
 constexpr float kEyeHeight = 1.6f;
 constexpr float kSidestepSeconds = 3.0f;
+// Less of a step than this gained along the way counts as blocked.
+constexpr float kBlockedProgress = 0.3f;
 }  // namespace
+
+EnemyAI::EnemyAI() {
+    // Room for the walls and props around an enemy, so walking into them allocates nothing.
+    solids_.reserve(16);
+}
 
 void EnemyAI::SetWaypointGroup(WaypointGroup* group) {
     waypointGroup = group;
@@ -37,6 +44,8 @@ void EnemyAI::ResetForSpawn(float now) {
     // Spread the sight checks of enemies placed together over the check period.
     nextSightCheck = now + kSightCheckSeconds * static_cast<float>(GetInstanceID() % 5) / 5.0f;
     nextShotTime = now;
+    sidestepUntil_ = 0.0f;
+    sideSign_ = GetInstanceID() % 2 == 0 ? 1.0f : -1.0f;
     seesPlayer = false;
     waypointGroup = nullptr;
     currentWaypoint = 0;
@@ -68,18 +77,16 @@ void EnemyAI::MoveTowards(const Vector3& target, float speed, float dt) {
     }
     Vector3 dir = to / distance;
     t.SetRotation(platform::engine::Quaternion::LookRotation(dir));
-    if (state == State::Chase && !seesPlayer) {
-        // Something stands between: walk round it, sidestepping one way for a while.
-        const float side = static_cast<int>(platform::engine::Time::time() / kSidestepSeconds +
-                                            static_cast<float>(GetInstanceID())) %
-                                       2 ==
-                                   0
-                               ? 1.0f
-                               : -1.0f;
-        dir = (dir + Vector3{dir.z, 0.0f, -dir.x} * side).normalized();
+    const float now = platform::engine::Time::time();
+    const bool sidestepping = (state == State::Chase && !seesPlayer) || now < sidestepUntil_;
+    if (sidestepping) {
+        // Something stands between: walk round it on one side, keeping to that side until it
+        // is blocked there too (a corner), so a long wall is walked round, not paced along.
+        dir = (dir + Vector3{dir.z, 0.0f, -dir.x} * sideSign_).normalized();
     }
     const float step = speed * dt;
-    Vector3 next = t.position() + dir * (step < distance ? step : distance);
+    const float wanted = step < distance ? step : distance;
+    Vector3 next = t.position() + dir * wanted;
     // Out of walls and props, sideways.
     const float radius = def.radius;
     const Vector3 centre = next + Vector3{0.0f, 0.9f, 0.0f};
@@ -95,6 +102,14 @@ void EnemyAI::MoveTowards(const Vector3& target, float speed, float dt) {
             // Inside: leave the way it came.
             next -= dir * step;
         }
+    }
+    // Held back by what it walks into: sidestep for a while, even with the player in sight.
+    const Vector3 made = next - t.position();
+    if (wanted > 1e-4f && made.x * dir.x + made.z * dir.z < kBlockedProgress * wanted) {
+        if (sidestepping) {
+            sideSign_ = -sideSign_;
+        }
+        sidestepUntil_ = now + kSidestepSeconds;
     }
     t.SetPosition(next);
 }

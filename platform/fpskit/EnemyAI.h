@@ -28,6 +28,8 @@ public:
     enum class State { StartUp, Patrol, Chase, Attack, Dead };
     static constexpr float kSightCheckSeconds = 0.25f;
 
+    EnemyAI();
+
     EnemyTemplate def;
     int faction = 2;
     // Index of the first waypoint to walk to; 0 means the enemy does not patrol a given group.
@@ -59,6 +61,9 @@ public:
 
 private:
     std::vector<platform::engine::Collider*> solids_;
+    // Walking round something in the way (low cover it sees over, a corner) until then.
+    float sidestepUntil_ = 0.0f;
+    float sideSign_ = 1.0f;
     void MoveTowards(const platform::engine::Vector3& target, float speed, float dt);
 };
 

@@ -30,6 +30,7 @@ EnemyAI* EnemyPool::Make() {
     auto* damage = root->AddComponent<CharacterDamage>();
     auto* source = root->AddComponent<platform::engine::AudioSource>();
     source->SetPlayOnAwake(false);
+    source->SetSpatial(true);
     KitAudio::Register(source);
     ai->damage = damage;
     ai->audioSource = source;
@@ -89,6 +90,7 @@ EnemyAI* EnemyPool::Spawn(const EnemyTemplate& def, const Vector3& position) {
         root.SetName(def.name);
     }
     ai->def = def;
+    ai->fireSound = def.fireSound;
     ai->faction = def.faction;
     ai->firstWaypoint = def.firstWaypoint;
     ai->ResetForSpawn(platform::engine::Time::time());

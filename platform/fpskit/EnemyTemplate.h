@@ -1,6 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+namespace platform::engine {
+class AudioClip;
+}
 
 namespace platform::fpskit {
 
@@ -31,6 +36,8 @@ struct EnemyTemplate {
     int faction = 2;
     // First waypoint of a patrol; 0 for kinds that stand guard instead of patrolling.
     int firstWaypoint = 1;
+    // Heard from the enemy at each shot; none keeps it quiet.
+    std::shared_ptr<platform::engine::AudioClip> fireSound;
 };
 
 }  // namespace platform::fpskit

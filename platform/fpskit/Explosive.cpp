@@ -8,6 +8,7 @@
 #include "platform/engine/Collider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Physics.h"
+#include "platform/engine/Process.h"
 #include "platform/engine/Rigidbody.h"
 #include "platform/engine/Trace.h"
 #include "platform/fpskit/BodyPart.h"
@@ -22,6 +23,15 @@ using platform::engine::Vector3;
 
 namespace {
 int g_impacts = 0;
+using ImpactListener = std::function<void(const Vector3&, bool)>;
+ImpactListener& Listener() {
+    static ImpactListener* listener = [] {
+        auto* l = new ImpactListener();
+        platform::engine::Process::OnReset([l] { *l = nullptr; });
+        return l;
+    }();
+    return *listener;
+}
 std::vector<platform::engine::Collider*>& Scratch() {
     static std::vector<platform::engine::Collider*> scratch;
     return scratch;
@@ -118,8 +128,11 @@ void Mine::ApplyDamage(float /*amount*/) {
     }
 }
 
-void ImpactEffects::Play(const Vector3& /*point*/, const Vector3& /*normal*/, bool flesh) {
+void ImpactEffects::Play(const Vector3& point, const Vector3& /*normal*/, bool flesh) {
     ++g_impacts;
+    if (const ImpactListener& listener = Listener()) {
+        listener(point, flesh);
+    }
     if (flesh) {
         // Which blood effect plays is the game's choice; the trace stays quiet on ordinary hits
         // so that long battles keep short traces.
@@ -129,6 +142,10 @@ void ImpactEffects::Play(const Vector3& /*point*/, const Vector3& /*normal*/, bo
 
 int ImpactEffects::played() {
     return g_impacts;
+}
+
+void ImpactEffects::SetListener(std::function<void(const Vector3& point, bool flesh)> listener) {
+    Listener() = std::move(listener);
 }
 
 }  // namespace platform::fpskit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/engine/Behaviour.h"
@@ -65,6 +66,10 @@ public:
     static void Play(const platform::engine::Vector3& point,
                      const platform::engine::Vector3& normal, bool flesh);
     static int played();
+    // Told of every hit effect (the battle's sounds listen); empty for none. A process reset
+    // clears it.
+    static void SetListener(
+        std::function<void(const platform::engine::Vector3& point, bool flesh)> listener);
 };
 
 }  // namespace platform::fpskit

@@ -127,6 +127,10 @@ void FpsWorld::ThrowGrenade(const Vector3& from, const Vector3& velocity) {
         auto* explosive = object->AddComponent<Explosive>();
         explosive->radius = 6.0f;
         explosive->damage = 150.0f;
+        auto* source = object->AddComponent<platform::engine::AudioSource>();
+        source->SetPlayOnAwake(false);
+        source->SetSpatial(true);
+        KitAudio::Register(source);
         object->SetActive(false);
         grenades_.push_back({object, 0.0f, false});
         slot = &grenades_.back();
@@ -135,6 +139,7 @@ void FpsWorld::ThrowGrenade(const Vector3& from, const Vector3& velocity) {
     slot->object->SetActive(true);
     slot->object->GetComponent<platform::engine::Rigidbody>()->velocity = velocity;
     slot->object->GetComponent<Explosive>()->ResetExplosive(1.0f);
+    slot->object->GetComponent<Explosive>()->explosionSound = grenadeExplosionSound;
     slot->explodeAt = Time::time() + kGrenadeFuseSeconds;
     slot->live = true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "platform/engine/AudioClip.h"
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Vector3.h"
 
@@ -34,6 +36,8 @@ public:
     NPCRegistry* registry = nullptr;
     EnemyPool* enemies = nullptr;
     ObjectPool* pool = nullptr;
+    // What a grenade sounds like when it goes off (none: silent).
+    std::shared_ptr<platform::engine::AudioClip> grenadeExplosionSound;
 
     // Builds the player's objects at `position` (see FPSPlayer for the layout) with the given
     // weapon slots left for the caller to fill.

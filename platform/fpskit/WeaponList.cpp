@@ -219,6 +219,10 @@ void WeaponList::Tick(FPSPlayer& player, float /*dt*/) {
     }
 }
 
+WeaponList::WeaponList() {
+    headshotsTaken_.reserve(16);
+}
+
 void WeaponList::Fire(FPSPlayer& player, Weapon& weapon) {
     const float now = Time::time();
     weapon.nextFireTime = now + weapon.fireRate;
@@ -232,7 +236,8 @@ void WeaponList::Fire(FPSPlayer& player, Weapon& weapon) {
     const float range = weapon.meleeSwing ? kMeleeRange : weapon.range;
     const int pellets = weapon.pellets < 1 ? 1 : weapon.pellets;
     // One blast counts at most one headshot per enemy, however many pellets find the head.
-    std::vector<const CharacterDamage*> headshotTaken;
+    std::vector<const CharacterDamage*>& headshotTaken = headshotsTaken_;
+    headshotTaken.clear();
     for (int i = 0; i < pellets; ++i) {
         Vector3 dir = forward;
         if (weapon.spread > 0.0f) {

@@ -9,6 +9,7 @@
 
 namespace platform::fpskit {
 
+class CharacterDamage;
 class FPSPlayer;
 class Weapon;
 
@@ -18,6 +19,7 @@ class Weapon;
 // lowers the stored grenade count through KitHooks.
 class WeaponList : public platform::engine::Behaviour {
 public:
+    WeaponList();
     static constexpr float kLowerSeconds = 0.2f;
     static constexpr float kRaiseSeconds = 0.2f;
     static constexpr float kGrenadePullSeconds = 0.4f;
@@ -76,6 +78,8 @@ private:
     bool raising_ = false;
     float grenadeStateEnd_ = 0.0f;
     int weaponBeforeGrenade_ = -1;
+    // The enemies one blast has already counted a headshot for, reused from shot to shot.
+    std::vector<const CharacterDamage*> headshotsTaken_;
 };
 
 }  // namespace platform::fpskit

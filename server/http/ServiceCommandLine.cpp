@@ -55,12 +55,14 @@ ServiceCommandLine::Parsed ServiceCommandLine::Parse(int argc, const char* const
         ->default_val(config.database.string());
     app.add_option("--redis", config.service.ranks,
                    "With a PostgreSQL --database: Redis (unix:///path or redis://host:port) "
-                   "keeping boards, sessions and request allowances for every process; its "
-                   "password, if any, comes from $WAVESHOT_REDIS_PASSWORD");
+                   "keeping boards, sessions, request allowances and login bounds for every "
+                   "process; its password, if any, comes from $WAVESHOT_REDIS_PASSWORD");
     app.add_option("--io-threads", config.ioThreads, "Threads reading and writing connections")
         ->default_val(config.ioThreads)
         ->check(CLI::Range(1, 64));
-    app.add_option("--workers", config.workerThreads, "Threads running requests on the store")
+    app.add_option("--workers", config.workerThreads,
+                   "Threads running requests on the store (over PostgreSQL each on a connection "
+                   "of its own)")
         ->default_val(config.workerThreads)
         ->check(CLI::Range(1, 64));
     app.add_option("--max-header-bytes", config.maxHeaderBytes, "Largest request head")

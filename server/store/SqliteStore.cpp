@@ -327,6 +327,25 @@ std::size_t SqliteStore::BoardSize(const std::string& statistic) {
     return boards_.Size(statistic);
 }
 
+std::optional<BoardCard> SqliteStore::CardOf(std::int64_t player, std::size_t locationsEach) {
+    Statement find(db_, "SELECT public_id, display_name, avatar_url FROM players WHERE id = ?");
+    if (!find.Bind(1, player).Step()) {
+        return std::nullopt;
+    }
+    BoardCard card;
+    card.publicId = find.Text(0);
+    if (!find.IsNull(1)) {
+        card.displayName = find.Text(1);
+    }
+    if (!find.IsNull(2)) {
+        card.avatarUrl = find.Text(2);
+    }
+    if (locationsEach > 0) {
+        card.locations = Locations(player, locationsEach);
+    }
+    return card;
+}
+
 std::vector<std::optional<BoardCard>> SqliteStore::Cards(const std::vector<std::int64_t>& players,
                                                          std::size_t locationsEach) {
     std::vector<std::optional<BoardCard>> cards(players.size());
@@ -340,6 +359,15 @@ std::vector<std::optional<BoardCard>> SqliteStore::Cards(const std::vector<std::
         }
     }
     if (missing.empty()) {
+        return cards;
+    }
+    if (missing.size() <= kDirectCards) {
+        for (const std::size_t slot : missing) {
+            cards[slot] = CardOf(players[slot], locationsEach);
+            if (cards[slot]) {
+                cards_.Keep(players[slot], *cards[slot], locationsEach);
+            }
+        }
         return cards;
     }
     std::vector<std::int64_t> ids;

@@ -59,6 +59,12 @@ public:
     std::optional<std::vector<std::uint8_t>> Content(const std::string& key) override;
 
 private:
+    // Up to this many players missing from memory are read one by one by their keys; more go
+    // in one statement over all their ids (a board page).
+    static constexpr std::size_t kDirectCards = 4;
+
+    std::optional<BoardCard> CardOf(std::int64_t player, std::size_t locationsEach);
+
     Database db_;
     WalCheckpointer checkpointer_;
     BoardCache boards_;

@@ -1,5 +1,7 @@
 #include "battle/BattleLayout.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/LayerMask.h"
@@ -119,6 +121,66 @@ int ReadLayer(const json& b, const std::string& where) {
     return layer;
 }
 
+std::array<float, 4> ReadColor(const json& j, const std::string& where) {
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) {
+        Fail(where, "expected [r, g, b] or [r, g, b, a]");
+    }
+    std::array<float, 4> color{1.0f, 1.0f, 1.0f, 1.0f};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number() || j[i].get<float>() < 0.0f || j[i].get<float>() > 1.0f) {
+            Fail(where, "colour parts are numbers from 0 to 1");
+        }
+        color[i] = j[i].get<float>();
+    }
+    return color;
+}
+
+BattleLayout::LookSpec ReadLook(const json& j) {
+    if (!j.is_object()) {
+        Fail("look", "expected an object");
+    }
+    BattleLayout::LookSpec look;
+    for (const auto& [key, value] : j.items()) {
+        const std::string where = "look." + key;
+        if (key == "lightDirection") {
+            look.lightDirection = ReadVector(value, where);
+            if (look.lightDirection->magnitude() < 1e-3f) {
+                Fail(where, "must not be zero");
+            }
+        } else if (key == "lightColor" || key == "ambientColor" || key == "fogColor") {
+            auto& out = key == "lightColor"     ? look.lightColor
+                        : key == "ambientColor" ? look.ambientColor
+                                                : look.fogColor;
+            out = ReadColor(value, where);
+        } else if (key == "fogStart" || key == "fogEnd") {
+            if (!value.is_number() || value.get<float>() < 0.0f) {
+                Fail(where, "expected metres, 0 or more");
+            }
+            (key == "fogStart" ? look.fogStart : look.fogEnd) = value.get<float>();
+        } else if (key == "textures") {
+            if (!value.is_object()) {
+                Fail(where, "expected an object of surface names");
+            }
+            for (const auto& [surface, address] : value.items()) {
+                const bool known = std::any_of(std::begin(BattleLayout::kSurfaceNames),
+                                               std::end(BattleLayout::kSurfaceNames),
+                                               [&](const char* name) { return surface == name; });
+                if (!known || !address.is_string() || address.get<std::string>().empty()) {
+                    Fail(where + "." + surface,
+                         known ? "expected a texture address" : "unknown surface");
+                }
+                look.textures.emplace_back(surface, address.get<std::string>());
+            }
+        } else {
+            Fail(where, "unknown member");
+        }
+    }
+    if (look.fogStart && look.fogEnd && *look.fogEnd <= *look.fogStart) {
+        Fail("look.fogEnd", "must lie beyond fogStart");
+    }
+    return look;
+}
+
 }  // namespace
 
 std::optional<BattleLayout> BattleLayout::Parse(std::string_view text, std::string& error) {
@@ -133,6 +195,9 @@ std::optional<BattleLayout> BattleLayout::Parse(std::string_view text, std::stri
         Read(root, "groundSize", layout.groundSize, "layout");
         Read(root, "music", layout.music, "layout");
         Read(root, "weaponDisplay", layout.weaponDisplay, "layout");
+        if (const auto found = root.find("look"); found != root.end()) {
+            layout.look = ReadLook(*found);
+        }
         if (layout.totalGameTime <= 0) {
             Fail("totalGameTime", "must be positive");
         }
@@ -201,6 +266,24 @@ std::optional<BattleLayout> BattleLayout::Parse(std::string_view text, std::stri
             Read(*found, "up", lift.up, "lift");
             Read(*found, "down", lift.down, "lift");
             layout.lift = lift;
+        }
+        const json& switches = Array(root, "switches");
+        for (std::size_t i = 0; i < switches.size(); ++i) {
+            const std::string where = "switches[" + std::to_string(i) + "]";
+            SwitchSpec sw;
+            Require(switches[i], "name", sw.name, where);
+            Require(switches[i], "position", sw.position, where);
+            Require(switches[i], "size", sw.size, where);
+            Require(switches[i], "targets", sw.targets, where);
+            Read(switches[i], "active", sw.active, where);
+            for (const std::string& target : sw.targets) {
+                const bool known = std::any_of(layout.blocks.begin(), layout.blocks.end(),
+                                               [&](const Block& b) { return b.name == target; });
+                if (!known) {
+                    Fail(where + ".targets", "no block named \"" + target + "\"");
+                }
+            }
+            layout.switches.push_back(std::move(sw));
         }
         const json& zones = Array(root, "zones");
         for (std::size_t i = 0; i < zones.size(); ++i) {

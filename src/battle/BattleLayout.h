@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Vector3.h"
@@ -10,7 +12,7 @@
 
 // A battle scene as written in its layout file (content/scenes/<scene>.json, the resource
 // "Scenes/<scene>"): the level's blocks, player start points, enemy spawn points with their
-// waypoints, enemy and boss templates in their order, pickups, ladders, the lift, zones,
+// waypoints, enemy and boss templates in their order, pickups, ladders, the lift, switches, zones,
 // ambient sounds and the clock. Parse checks everything before a scene is built from it.
 struct BattleLayout {
     struct Block {
@@ -47,6 +49,15 @@ struct BattleLayout {
         std::string up;
         std::string down;
     };
+    // A trigger the player walks into once: it sets the named level blocks to `active` (a door
+    // that opens is a block switched off) and goes away.
+    struct SwitchSpec {
+        std::string name;
+        platform::engine::Vector3 position;
+        platform::engine::Vector3 size;
+        std::vector<std::string> targets;
+        bool active = false;
+    };
     struct ZoneSpec {
         std::string name;
         platform::engine::Vector3 position;
@@ -54,7 +65,23 @@ struct BattleLayout {
         float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     };
 
+    // The map's own light, fog and textures; members left out keep the renderer's defaults.
+    struct LookSpec {
+        std::optional<platform::engine::Vector3> lightDirection;
+        std::optional<std::array<float, 4>> lightColor;
+        std::optional<std::array<float, 4>> ambientColor;
+        std::optional<std::array<float, 4>> fogColor;
+        std::optional<float> fogStart;
+        std::optional<float> fogEnd;
+        // By surface name (kSurfaceNames): a texture address under the assets.
+        std::vector<std::pair<std::string, std::string>> textures;
+    };
+    // The surfaces a look may retexture, in the renderer's order.
+    static constexpr const char* kSurfaceNames[] = {"Ground", "Floor", "Wall",   "Crate", "Barrel",
+                                                    "Ladder", "Lift",  "Switch", "Light"};
+
     std::string scene;
+    std::optional<LookSpec> look;
     int totalGameTime = 90;
     platform::engine::Vector3 groundSize{60.0f, 1.0f, 60.0f};
     std::vector<Block> blocks;
@@ -65,6 +92,7 @@ struct BattleLayout {
     std::vector<PickupSpec> pickups;
     std::vector<LadderSpec> ladders;
     std::optional<LiftSpec> lift;
+    std::vector<SwitchSpec> switches;
     std::vector<ZoneSpec> zones;
     std::vector<std::string> firstSounds;
     std::vector<std::string> sounds;

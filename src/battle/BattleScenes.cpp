@@ -4,14 +4,17 @@
 #include <string>
 
 #include "app/GameLogic.h"
+#include "battle/BattleClips.h"
 #include "battle/BattleKitLink.h"
 #include "battle/BattleLayout.h"
+#include "battle/BattleSoundCues.h"
 #include "battle/GameController.h"
 #include "battle/GameManager.h"
 #include "battle/Ladder.h"
 #include "battle/RandomBgManager.h"
 #include "battle/RotateWeapon.h"
 #include "battle/playAnimationOnTriggerEnter.h"
+#include "battle/setActiveOnTriggerEnter.h"
 
 #include "platform/assets/Resources.h"
 #include "platform/engine/Animator.h"
@@ -36,6 +39,7 @@
 #include "platform/fpskit/WeaponList.h"
 #include "platform/fpskit/WeaponPickup.h"
 #include "platform/minimap/ZoneNameLabel.h"
+#include "platform/render/scene/SceneLook.h"
 
 using platform::engine::AudioClip;
 using platform::engine::BoxCollider;
@@ -44,6 +48,10 @@ using platform::engine::GameObject;
 using platform::engine::LayerMask;
 using platform::engine::Quaternion;
 using platform::engine::Vector3;
+
+static_assert(std::size(BattleLayout::kSurfaceNames) ==
+                  static_cast<std::size_t>(platform::render::scene::kLevelSurfaceCount),
+              "a layout names every surface the renderer tells apart, in its order");
 
 const char* const BattleScenes::kSceneNames[6] = {"NewScene_42", "NewScene_45", "NewScene_46",
                                                   "NewScene_69", "sence_04",    "ab"};
@@ -62,9 +70,16 @@ State& Get() {
     return *state;
 }
 
-// Clip lengths are what the headless host needs of a sound; the names are the scene's.
-std::shared_ptr<AudioClip> Clip(const std::string& name, float seconds = 2.0f) {
-    return AudioClip::Create(name, seconds);
+std::shared_ptr<AudioClip> Clip(const std::string& name) {
+    return BattleClips::Get(name);
+}
+
+// A source heard from where its object stands.
+platform::engine::AudioSource* SpatialSource(GameObject* object) {
+    auto* source = object->AddComponent<platform::engine::AudioSource>();
+    source->SetPlayOnAwake(false);
+    source->SetSpatial(true);
+    return source;
 }
 
 std::string LoadText(const std::string& path, std::string& error) {
@@ -103,8 +118,8 @@ void AddWeapons(platform::fpskit::FPSPlayer& player, const std::vector<WeaponSpe
         w->reloadTime = s.reloadTime;
         w->pellets = s.pellets;
         w->spread = s.spread;
-        w->fireSound = Clip(s.name + " Fire", 0.3f);
-        w->reloadSound = Clip(s.name + " Reload", 1.0f);
+        w->fireSound = Clip(s.name + " Fire");
+        w->reloadSound = Clip(s.name + " Reload");
         if (static_cast<int>(list.weaponOrder.size()) <= s.number) {
             list.weaponOrder.resize(static_cast<std::size_t>(s.number) + 1, nullptr);
         }
@@ -160,18 +175,40 @@ void BattleScenes::BuildFrom(const BattleLayout& layout) {
 
     // [SECTION] The kit's world first: it steps before anything that reads it.
     GameObject* worldObject = GameObject::Create("FpsWorld");
-    worldObject->AddComponent<platform::fpskit::FpsWorld>();
+    worldObject->AddComponent<platform::fpskit::FpsWorld>()->grenadeExplosionSound =
+        Clip("Explosion");
 
     // [SECTION] The level
     GameObject* level = GameObject::Create("Level");
+    if (layout.look) {
+        auto* look = level->AddComponent<platform::render::scene::SceneLook>();
+        const BattleLayout::LookSpec& spec = *layout.look;
+        const auto color = [](const std::array<float, 4>& c) {
+            return platform::engine::Color{c[0], c[1], c[2], c[3]};
+        };
+        look->lightDirection = spec.lightDirection.value_or(look->lightDirection);
+        look->lightColor = spec.lightColor ? color(*spec.lightColor) : look->lightColor;
+        look->ambientColor = spec.ambientColor ? color(*spec.ambientColor) : look->ambientColor;
+        look->fogColor = spec.fogColor ? color(*spec.fogColor) : look->fogColor;
+        look->fogStart = spec.fogStart.value_or(look->fogStart);
+        look->fogEnd = spec.fogEnd.value_or(look->fogEnd);
+        for (const auto& [surface, address] : spec.textures) {
+            for (std::size_t i = 0; i < std::size(BattleLayout::kSurfaceNames); ++i) {
+                if (surface == BattleLayout::kSurfaceNames[i]) {
+                    look->SetTexture(static_cast<platform::render::scene::LevelSurface>(i),
+                                     address);
+                }
+            }
+        }
+    }
     Block("Ground", level, {0.0f, -0.5f, 0.0f}, layout.groundSize, LayerMask::kGround);
     for (const BattleLayout::Block& b : layout.blocks) {
         GameObject* object = Block(b.name, level, b.position, b.size, b.layer);
         if (b.kind == "barrel") {
             auto* explosive = object->AddComponent<platform::fpskit::Explosive>();
             explosive->hitPoints = 40.0f;
-            explosive->explosionSound = Clip("Explosion", 1.5f);
-            object->AddComponent<platform::engine::AudioSource>()->SetPlayOnAwake(false);
+            explosive->explosionSound = Clip("Explosion");
+            SpatialSource(object);
         } else if (b.kind == "crate") {
             object->AddComponent<platform::fpskit::Breakable>();
         }
@@ -245,7 +282,7 @@ void BattleScenes::BuildFrom(const BattleLayout& layout) {
             h->healAmount = p.amount > 0 ? static_cast<float>(p.amount) : 25.0f;
             pickup = h;
         }
-        pickup->pickupSound = Clip("Pickup", 0.5f);
+        pickup->pickupSound = Clip("Pickup");
         object->SetActive(false);
         pickups.push_back(object);
     }
@@ -258,21 +295,27 @@ void BattleScenes::BuildFrom(const BattleLayout& layout) {
     controllerObject->AddComponent<platform::engine::AudioSource>()->SetPlayOnAwake(false);
     GameObject* musicObject = GameObject::Create("BgMusic", controllerObject);
     auto* music = musicObject->AddComponent<platform::engine::AudioSource>();
-    music->SetClip(Clip(layout.music, 96.5f));
+    music->SetClip(Clip(layout.music));
     music->SetLoop(true);
     auto* controller = controllerObject->AddComponent<GameController>();
     controller->m_Player = player;
     controller->playerAssitObject = &assistant->transform();
     controller->enemiesObjects = layout.enemies;
     controller->enemiesBossObjects = layout.bosses;
+    const std::shared_ptr<AudioClip> enemyFire = Clip("Enemy_Fire");
+    for (auto* templates : {&controller->enemiesObjects, &controller->enemiesBossObjects}) {
+        for (platform::fpskit::EnemyTemplate& t : *templates) {
+            t.fireSound = enemyFire;
+        }
+    }
     controller->enemiesSpwanPosition = enemyPoints;
     controller->playerSpawnPosition = playerPoints;
     controller->pickUpList = pickups;
     controller->totalGameTime = layout.totalGameTime;
-    controller->ac_Start = Clip("Battle_Start", 1.5f);
-    controller->ac_Success = Clip("Battle_Success", 2.5f);
-    controller->ac_Failed = Clip("Battle_Failed", 2.5f);
-    controller->ac_BossSpawn = Clip("Boss_Spawn", 2.0f);
+    controller->ac_Start = Clip("Battle_Start");
+    controller->ac_Success = Clip("Battle_Success");
+    controller->ac_Failed = Clip("Battle_Failed");
+    controller->ac_BossSpawn = Clip("Boss_Spawn");
     controller->bgMusicSource = music;
     auto* link = controllerObject->AddComponent<BattleKitLink>();
     link->player = player;
@@ -281,8 +324,20 @@ void BattleScenes::BuildFrom(const BattleLayout& layout) {
     managerObject->SetActive(false);
     parts.manager = managerObject->AddComponent<GameManager>();
 
-    // [SECTION] Props
+    // [SECTION] Props, and the sounds of the battle the kit leaves to the game
     GameObject* props = GameObject::Create("Props");
+    GameObject* soundsObject = GameObject::Create("BattleSounds", props);
+    auto* cues = soundsObject->AddComponent<BattleSoundCues>();
+    cues->player = player;
+    cues->footsteps[0] = Clip("Footstep_1");
+    cues->footsteps[1] = Clip("Footstep_2");
+    cues->land = Clip("Jump_Land");
+    cues->hitFlesh = Clip("Hit_Body");
+    cues->hitSurface = Clip("Hit_Wall");
+    cues->liftMove = Clip("Lift_Move");
+    cues->switchClick = Clip("Switch_Click");
+    cues->impactSource = SpatialSource(GameObject::Create("ImpactSound", soundsObject));
+    cues->propSource = SpatialSource(GameObject::Create("PropSound", soundsObject));
     for (const BattleLayout::LadderSpec& l : layout.ladders) {
         GameObject* zone = Block(l.name, props, l.position, l.size, LayerMask::kLadder, true);
         GameObject* line = GameObject::Create("ClimbLine", zone);
@@ -303,8 +358,21 @@ void BattleScenes::BuildFrom(const BattleLayout& layout) {
         lift->animationTarget = platformObject;
         lift->stateToUpName = layout.lift->up;
         lift->stateToDownName = layout.lift->down;
-        lift->audioArrived = platformObject->AddComponent<platform::engine::AudioSource>();
-        lift->audioArrived->SetPlayOnAwake(false);
+        lift->audioArrived = SpatialSource(platformObject);
+        cues->lift = lift;
+        cues->liftSource = lift->audioArrived;
+    }
+    for (const BattleLayout::SwitchSpec& sw : layout.switches) {
+        GameObject* zone =
+            Block(sw.name, props, sw.position, sw.size, LayerMask::kIgnoreRaycast, true);
+        auto* trigger = zone->AddComponent<setActiveOnTriggerEnter>();
+        trigger->active = sw.active;
+        for (const std::string& target : sw.targets) {
+            if (platform::engine::Transform* object = level->transform().Find(target)) {
+                trigger->objectsToSet.push_back(&object->gameObject());
+            }
+        }
+        cues->AddSwitch(trigger);
     }
     GameObject* display = GameObject::Create("WeaponDisplay", props);
     display->transform().SetPosition(layout.weaponDisplay);
@@ -316,10 +384,10 @@ void BattleScenes::BuildFrom(const BattleLayout& layout) {
     auto* bg = ambient->AddComponent<RandomBgManager>();
     bg->audioSource = ambientSource;
     for (const std::string& name : layout.firstSounds) {
-        bg->firstSound.push_back(Clip(name, 4.0f));
+        bg->firstSound.push_back(Clip(name));
     }
     for (const std::string& name : layout.sounds) {
-        bg->sound.push_back(Clip(name, 4.0f));
+        bg->sound.push_back(Clip(name));
     }
     for (const BattleLayout::ZoneSpec& z : layout.zones) {
         GameObject* zone =

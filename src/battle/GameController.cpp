@@ -21,6 +21,7 @@
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/InlineText.h"
 #include "platform/engine/ObjectRef.h"
 #include "platform/engine/Process.h"
 #include "platform/engine/Random.h"
@@ -193,10 +194,10 @@ void GameController::Start() {
     }
     eachPerEnemy = WavePerEnemyFor(mapName, level);
     hasBoss = level % 5 == 0;
-    // The enemy objects of a full wave are made now, not while the battle runs.
+    // Every enemy object the battle can need is made now, not while it runs: a wave refills
+    // while the last ones' bodies still lie, so more than a wave can be in use at once.
     if (platform::fpskit::FpsWorld::instance && platform::fpskit::FpsWorld::instance->enemies) {
-        platform::fpskit::FpsWorld::instance->enemies->Prewarm(
-            std::min(enemiesCount, eachPerEnemy) + 1);
+        platform::fpskit::FpsWorld::instance->enemies->Prewarm(enemiesCount + 1);
     }
     placed_.clear();
     placed_.reserve(static_cast<std::size_t>(enemiesCount > 0 ? enemiesCount : 0));
@@ -328,16 +329,18 @@ void GameController::SpawnEnemy() {
         ++placed;
         placed_.push_back(enemy);
         if (boss) {
-            Trace::Record("battle", "boss " + def->name + " at " + std::string(placeAt->name()));
+            platform::engine::InlineText<128> detail;
+            detail << "boss " << def->name << " at " << placeAt->name();
+            Trace::Record("battle", detail.view());
         }
     }
     // Only what was placed counts, so a wave that could not be placed does not block the end.
     alreadySpawnEnemyCount += placed;
     livePeople += placed;
     if (placed > 0) {
-        Trace::Record("battle", "wave of " + std::to_string(placed) + ", placed " +
-                                    std::to_string(enemyGenerated) + "/" +
-                                    std::to_string(enemiesCount));
+        platform::engine::InlineText<64> detail;
+        detail << "wave of " << placed << ", placed " << enemyGenerated << '/' << enemiesCount;
+        Trace::Record("battle", detail.view());
     }
 }
 

@@ -84,7 +84,12 @@ void NameTips::Update() {
             : nullptr;
     if (receiver != nullptr && receiver->hitPoints > 1.0f) {
         nameLable->SetEnabled(true);
-        nameLable->SetText(HealthText(receiver->hitPoints, receiver->maximumHitPoints));
+        if (receiver->hitPoints != shownHitPoints_ ||
+            receiver->maximumHitPoints != shownMaximum_) {
+            shownHitPoints_ = receiver->hitPoints;
+            shownMaximum_ = receiver->maximumHitPoints;
+            nameLable->SetText(HealthText(receiver->hitPoints, receiver->maximumHitPoints));
+        }
     } else {
         nameLable->SetEnabled(false);
     }

@@ -40,4 +40,8 @@ public:
 
 private:
     void Check();
+
+    // The health the label was last written for, so it is formatted again only on a change.
+    float shownHitPoints_ = -1.0f;
+    float shownMaximum_ = -1.0f;
 };

@@ -217,14 +217,20 @@ void SimpleHUD::Update() {
         const platform::fpskit::Weapon* weapon =
             player != nullptr && player->weapons != nullptr ? player->weapons->current() : nullptr;
         const bool show = player != nullptr && player->showAmmo && weapon != nullptr;
-        clipText->SetText(AmmoText(show, show ? weapon->ammo : 0, show ? weapon->bulletsLeft : 0));
+        const ShownAmmo ammo{show, show ? weapon->ammo : 0, show ? weapon->bulletsLeft : 0};
+        if (shownAmmo_ != ammo) {
+            shownAmmo_ = ammo;
+            clipText->SetText(AmmoText(ammo.shown, ammo.magazine, ammo.spare));
+        }
     }
     if (hpBar != nullptr && player != nullptr) {
         hpBar->SetFillAmount(HealthFill(player->hitPoints, player->maximumHitPoints));
     }
     if (gameController != nullptr) {
-        if (enemyText != nullptr) {
-            enemyText->SetText(std::to_string(gameController->GetLivePeople()));
+        if (const int live = gameController->GetLivePeople();
+            enemyText != nullptr && shownEnemies_ != live) {
+            shownEnemies_ = live;
+            enemyText->SetText(std::to_string(live));
         }
         UpdateClock(gameController->GetTimeLeft());
     }
@@ -235,7 +241,10 @@ void SimpleHUD::UpdateClock(int timeLeft) {
     if (clockText == nullptr) {
         return;
     }
-    clockText->SetText(ClockText(timeLeft));
+    if (shownClock_ != timeLeft) {
+        shownClock_ = timeLeft;
+        clockText->SetText(ClockText(timeLeft));
+    }
     if (timeLeft < timeWarnThreshold) {
         if (!timeWarningEvent.IsActive()) {
             eui::Text* text = clockText;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/engine/Behaviour.h"
@@ -112,4 +113,15 @@ private:
     platform::engine::RoutineHandle revivalRoutine_{};
     platform::engine::RoutineHandle headShootRoutine_{};
     platform::tween::Tween promotionSlide_;
+    // What the ammo, enemy and clock texts show, so each is written again only when its
+    // number changes instead of formatted every frame.
+    struct ShownAmmo {
+        bool shown = false;
+        int magazine = 0;
+        int spare = 0;
+        bool operator==(const ShownAmmo&) const = default;
+    };
+    std::optional<ShownAmmo> shownAmmo_;
+    std::optional<int> shownEnemies_;
+    std::optional<int> shownClock_;
 };

@@ -20,14 +20,12 @@
 #include "platform/fpskit/Weapon.h"
 #include "platform/fpskit/WeaponList.h"
 #include "platform/touch/Joystick.h"
-#include "platform/tween/TweenManager.h"
 
 using platform::engine::Color;
 using platform::engine::LayerMask;
 using platform::engine::Transform;
 using platform::engine::Vector2;
 using platform::engine::Vector3;
-using platform::tween::TweenManager;
 
 namespace {
 
@@ -116,6 +114,7 @@ void UICrossHair::FollowPlayerStates() {
 }
 
 void UICrossHair::Update() {
+    AdvanceScale();
     FindParts();
     FollowPlayerStates();
     platform::fpskit::Weapon* weapon =
@@ -242,11 +241,22 @@ void UICrossHair::DisplayCrosshair(bool show) {
 }
 
 void UICrossHair::ScaleTo(const Vector3& scale) {
-    scaleTween_.Kill();
-    Transform* self = &transform();
-    scaleTween_ = TweenManager::To(self->localScale(), scale, 0.15f, [self](Vector3 s) {
-                      self->SetLocalScale(s);
-                  }).SetLink(this);
+    scaleMove_ = {transform().localScale(), scale, 0.0, platform::engine::Time::frameCount(), true};
+}
+
+void UICrossHair::AdvanceScale() {
+    if (!scaleMove_.active || platform::engine::Time::frameCount() <= scaleMove_.askedFrame) {
+        return;
+    }
+    scaleMove_.elapsed += platform::engine::Time::deltaTime();
+    // Frame times are floats: nine steps of 1/60 s must still reach the end.
+    if (scaleMove_.elapsed + 1e-6 >= kScaleSeconds) {
+        scaleMove_.active = false;
+        transform().SetLocalScale(scaleMove_.to);
+        return;
+    }
+    const float t = static_cast<float>(scaleMove_.elapsed / kScaleSeconds);
+    transform().SetLocalScale(Vector3::Lerp(scaleMove_.from, scaleMove_.to, t));
 }
 
 void UICrossHair::OnStart_Run() {

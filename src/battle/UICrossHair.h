@@ -7,7 +7,6 @@
 #include "platform/engine/RaycastHit.h"
 #include "platform/engine/Vector2.h"
 #include "platform/engine/Vector3.h"
-#include "platform/tween/Tween.h"
 
 namespace platform::engine {
 class Camera;
@@ -87,6 +86,7 @@ private:
     void FollowPlayerStates();
     platform::engine::Transform* NearestTargetHit(float radius, std::int32_t mask);
     void ScaleTo(const platform::engine::Vector3& scale);
+    void AdvanceScale();
 
     platform::engine::ui::Image* image_ = nullptr;
     platform::engine::ui::RectTransform* rect_ = nullptr;
@@ -94,5 +94,16 @@ private:
     bool zoomed_ = false;
     bool climbing_ = false;
     bool running_ = false;
-    platform::tween::Tween scaleTween_;
+    // The run widening: the scale goes linearly from `from` to `to` over kScaleSeconds of
+    // game time, starting the frame after it was asked for. Kept here rather than as a tween so
+    // that every start and stop of a run allocates nothing.
+    static constexpr double kScaleSeconds = 0.15;
+    struct ScaleMove {
+        platform::engine::Vector3 from;
+        platform::engine::Vector3 to;
+        double elapsed = 0.0;
+        int askedFrame = 0;
+        bool active = false;
+    };
+    ScaleMove scaleMove_;
 };

@@ -137,6 +137,9 @@ TEST_F(CrossHairTest, ClimbAndZoomHideTheCrosshairAndRunningScalesIt) {
     EXPECT_EQ(image->color().a, 0.0f);
     crosshair->OnStop_Climb();
     crosshair->OnStart_Run();
+    // Linear over 0.15 s from the next frame: 4 frames of 1/60 s are 4/9 of the way.
+    FrameLoop::Step(4);
+    EXPECT_NEAR(crosshair->transform().localScale().x, 1.0f + 0.25f * 4.0f / 9.0f, 1e-4f);
     FrameLoop::RunFor(0.2);
     EXPECT_FLOAT_EQ(crosshair->transform().localScale().x, 1.25f);
     crosshair->OnStop_Run();

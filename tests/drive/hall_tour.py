@@ -57,11 +57,24 @@ def main():
         assert not wrong["ok"] and 'found "BATTLE"' in wrong["error"], wrong
         assert not game.ask("no-such-command")["ok"]
 
+        # A misspelt member is named, not silently dropped.
+        bad = game.ask("dump", dpeth=2)
+        assert not bad["ok"] and 'unknown member "dpeth"' in bad["error"], bad
+        # The log is readable without a trace file.
+        log = game.must("log", since=0)
+        assert log["lines"] and log["next"] >= len(log["lines"]), log
+        # Relaunched on the same profile, the game keeps what was stored and comes back to the
+        # hall.
+        game.must("pref-set", "DriveMark", "int", "3")
+        game.must("restart")
+        game.must("expect-pref", "DriveMark", "3")
+        game.must("expect-trace", "screen.open", "Hall", "--count", "1")
+
         state = game.must("state")["state"]
         assert "HALL_UI" in state["screens"], state
         trace = game.must("trace", since=0)
         assert any(e["category"] == "screen.open" for e in trace["entries"]), trace
-        assert game.close() == 1  # one request above failed on purpose
+        assert game.close() == 1  # requests above failed on purpose
 
         shown = subprocess.run([command, "prefs", "show", "--profile", profile],
                                capture_output=True, text=True, check=True).stdout

@@ -495,4 +495,84 @@ TEST_F(LifecycleTest, ActiveInHierarchyFollowsEveryChangeOfFlagsAndParents) {
     platform::engine::Process::Reset();  // the watchers go while their list still exists
 }
 
+namespace {
+
+// The frame calls each hook only on behaviours that override it, but in the order of the
+// behaviours as they were added, whichever class in a line of classes overrides it.
+std::vector<std::string>& HookLog() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+struct UpdatesOnly : Behaviour {
+    std::string tag;
+    explicit UpdatesOnly(std::string t) : tag(std::move(t)) {}
+    void Update() override { HookLog().push_back(tag + ":Update"); }
+};
+struct UpdatesAndLate : UpdatesOnly {
+    using UpdatesOnly::UpdatesOnly;
+    void LateUpdate() override { HookLog().push_back(tag + ":LateUpdate"); }
+};
+struct InheritsBoth : UpdatesAndLate {
+    using UpdatesAndLate::UpdatesAndLate;
+};
+struct FixedOnly : Behaviour {
+    void FixedUpdate() override {}
+};
+struct Silent : Behaviour {};
+// Switches another behaviour off and destroys an object in its own Update.
+struct Meddler : Behaviour {
+    Behaviour* disable = nullptr;
+    GameObject* destroy = nullptr;
+    void Update() override {
+        HookLog().push_back("meddler:Update");
+        if (disable != nullptr) {
+            disable->SetEnabled(false);
+        }
+        if (destroy != nullptr) {
+            Destroy(destroy);
+        }
+    }
+};
+
+namespace hooks = platform::engine::detail;
+static_assert(hooks::FrameHooksOf<Silent>() == 0);
+static_assert(hooks::FrameHooksOf<FixedOnly>() == 1u << hooks::kFixedUpdateHook);
+static_assert(hooks::FrameHooksOf<InheritsBoth>() ==
+              ((1u << hooks::kUpdateHook) | (1u << hooks::kLateUpdateHook)));
+
+TEST_F(LifecycleTest, FrameHooksRunOnlyWhereOverriddenInTheOrderBehavioursWereAdded) {
+    auto& lines = HookLog();
+    lines.clear();
+    GameObject* go = GameObject::Create("hooks");
+    go->AddComponent<Silent>();
+    auto* meddler = go->AddComponent<Meddler>();
+    go->AddComponent<UpdatesOnly>("a");
+    auto* b = go->AddComponent<InheritsBoth>("b");
+    GameObject* doomed = GameObject::Create("doomed");
+    doomed->AddComponent<UpdatesAndLate>("c");
+    go->AddComponent<UpdatesOnly>("d");
+    FrameLoop::Step();
+    EXPECT_THAT(lines, ElementsAre("meddler:Update", "a:Update", "b:Update",
+                                   "c:Update", "d:Update", "b:LateUpdate", "c:LateUpdate"));
+
+    // Switched off and destroyed during the pass: skipped from then on; the rest keep order.
+    lines.clear();
+    meddler->disable = b;
+    meddler->destroy = doomed;
+    FrameLoop::Step();
+    EXPECT_THAT(lines, ElementsAre("meddler:Update", "a:Update", "c:Update",
+                                   "d:Update", "c:LateUpdate"));
+    // Back on, and one more added: the lists, compacted after the destruction, still agree.
+    lines.clear();
+    meddler->disable = nullptr;
+    meddler->destroy = nullptr;
+    b->SetEnabled(true);
+    go->AddComponent<UpdatesAndLate>("e");
+    FrameLoop::Step();
+    EXPECT_THAT(lines, ElementsAre("meddler:Update", "a:Update", "b:Update",
+                                   "d:Update", "e:Update", "b:LateUpdate", "e:LateUpdate"));
+}
+
+}  // namespace
+
 }  // namespace lifecycle_test

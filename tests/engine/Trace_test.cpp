@@ -87,6 +87,43 @@ TEST(TraceTest, ResizingKeepsTheLatestAndAResetRestoresTheDefault) {
     EXPECT_EQ(Trace::Recorded(), 0);
 }
 
+TEST(TraceTest, TextsOfAnyLengthComeBackWholeWhileTheRingWrapsAndGrows) {
+    // Lengths around and far beyond what the ring makes room for per entry, so texts wrap at
+    // the end of the text store, land between older ones, and make it grow.
+    const std::size_t lengths[] = {0, 1, 15, 16, 63, 64, 65, 200, 700000, 0, 7, 900000};
+    platform::engine::Process::Reset();
+    Trace::SetCapacity(5);
+    std::vector<TraceEntry> expected;
+    for (int round = 0; round < 40; ++round) {
+        const std::size_t length = lengths[static_cast<std::size_t>(round) % std::size(lengths)];
+        const std::string category = round % 3 == 0 ? "" : "cat" + std::to_string(round % 4);
+        const std::string detail(length, static_cast<char>('a' + round % 26));
+        Trace::SetFrame(round);
+        Trace::Record(category, detail);
+        expected.push_back({round, category, detail});
+        if (expected.size() > 5) {
+            expected.erase(expected.begin());
+        }
+        const std::vector<TraceEntry> kept = Trace::Entries();
+        ASSERT_EQ(kept.size(), expected.size()) << "round " << round;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].frame, expected[i].frame) << "round " << round << " entry " << i;
+            EXPECT_EQ(kept[i].category, expected[i].category) << "round " << round;
+            EXPECT_EQ(kept[i].detail, expected[i].detail) << "round " << round << " entry " << i;
+        }
+    }
+    // Growing the ring keeps what it holds, and a larger ring fills past its first slots.
+    Trace::SetCapacity(Trace::kDefaultCapacity + 10);
+    ASSERT_EQ(Trace::Entries().size(), 5u);
+    EXPECT_EQ(Trace::Entries().front().detail, expected.front().detail);
+    RecordNumbers(0, static_cast<int>(Trace::kDefaultCapacity) + 20);
+    const std::vector<std::string> numbers = Trace::Details("n");
+    ASSERT_EQ(numbers.size(), Trace::kDefaultCapacity + 10);
+    EXPECT_EQ(numbers.front(), "10");
+    EXPECT_EQ(numbers.back(), std::to_string(Trace::kDefaultCapacity + 19));
+    platform::engine::Process::Reset();
+}
+
 }  // namespace
 
 }  // namespace trace_test

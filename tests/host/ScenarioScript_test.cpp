@@ -100,6 +100,24 @@ TEST(ScenarioScriptTest, RefusesBadLinesSayingWhy) {
         {"expect-hidden", "usage: expect-hidden PATH"},
         {"slide 0/Setting/Slider", "usage: slide PATH VALUE"},
         {"slide 0/Setting/Slider half", "\"half\" is not a slider value"},
+        // A path or query with blanks left unquoted falls apart into arguments: the message
+        // gives the quoting rule with the argument as it was meant.
+        {"tap 0/Hall/Btn_Luck draw", "must be quoted as one argument: \"0/Hall/Btn_Luck draw\""},
+        {"find ?text=START GAME", "must be quoted as one argument: \"?text=START GAME\""},
+        {"tap 0/Hall --forcefully", "usage: tap PATH [--force]"},
+        {"type 0/Hall/Name x y", "where only --force may follow"},
+        {"long-press 0/Hall soon", "\"soon\" is not a number of seconds"},
+        {"restart --clock tomorrow", "\"tomorrow\" is not an ISO-8601 time"},
+        {"restart --turbo", "\"--turbo\" is not an option of restart"},
+        {"restart --offline --online", "or is given twice"},
+        {"restart --language Klingon", "unknown system language \"Klingon\""},
+        {"restart --tz", "--tz needs a value"},
+        {"expect-trace screen.open --count 1.5", "\"1.5\" is not a whole count"},
+        {"expect-trace screen.open --count", "--count needs a value"},
+        {"expect-trace screen.open Hall extra", "usage: expect-trace CATEGORY [TEXT]"},
+        {"expect-no-trace screen.open --count 1", "usage: expect-no-trace CATEGORY [TEXT]"},
+        {"expect-trace screen.open --within 1 --within 2", "--within is given twice"},
+        {"expect-log loud x", "\"loud\" is not a log level (any, log, warning, error)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

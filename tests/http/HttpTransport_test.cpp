@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -18,6 +19,7 @@
 
 #include "server/BackendService.h"
 #include "tests/http/ServiceProcess.h"
+#include "tests/http/TestCertificate.h"
 #include "tests/services/TempFolder.h"
 
 #include "platform/backend/InProcessTransport.h"
@@ -121,7 +123,8 @@ private:
 TEST(HttpTransportTest, ReadsOnlyHttpAddressesWithAPort) {
     const std::pair<const char*, bool> cases[] = {
         {"http://127.0.0.1:8080", true},   {"http://localhost:1/", true},
-        {"http://[::1]:8080", true},       {"https://127.0.0.1:8080", false},
+        {"http://[::1]:8080", true},       {"https://127.0.0.1:8080", true},
+        {"https://127.0.0.1", false},      {"ftp://127.0.0.1:21", false},
         {"http://127.0.0.1", false},       {"http://127.0.0.1:0", false},
         {"http://127.0.0.1:99999", false}, {"http://127.0.0.1:80/v1", false},
         {"/tmp/service.db", false},        {"http://:80", false},
@@ -130,6 +133,63 @@ TEST(HttpTransportTest, ReadsOnlyHttpAddressesWithAPort) {
         EXPECT_EQ(HttpTransport::ParseUrl(url).has_value(), good) << url;
     }
     EXPECT_EQ(HttpTransport::ParseUrl("http://[::1]:8080")->host, "::1");
+    EXPECT_FALSE(HttpTransport::ParseUrl("http://[::1]:8080")->tls);
+    EXPECT_TRUE(HttpTransport::ParseUrl("https://localhost:8443/")->tls);
+}
+
+TEST(HttpTransportTest, OverHttpsOnlyAServiceWhoseCertificateChecksOutIsReached) {
+    TempFolder folder;
+    const auto [cert, key] = TestCertificate(folder.path(), "service", "IP:127.0.0.1");
+    const auto [otherCert, otherKey] = TestCertificate(folder.path(), "other", "IP:127.0.0.1");
+    const auto [wrongNameCert, wrongNameKey] =
+        TestCertificate(folder.path(), "elsewhere", "DNS:elsewhere.example");
+    ServiceProcess service(folder.path() / "service.log",
+                           {"--database", (folder.path() / "service.db").string(), "--tls-cert",
+                            cert, "--tls-key", key});
+    ServiceProcess misnamed(folder.path() / "misnamed.log",
+                            {"--database", (folder.path() / "misnamed.db").string(), "--tls-cert",
+                             wrongNameCert, "--tls-key", wrongNameKey});
+    struct Case {
+        const char* what;
+        int port;
+        bool tls;
+        std::string caFile;
+        bool reached;
+    };
+    const Case cases[] = {
+        {"its own certificate trusted", service.port(), true, cert, true},
+        {"only the system's authorities", service.port(), true, "", false},
+        {"another certificate trusted", service.port(), true, otherCert, false},
+        {"trusted, but made out to another name", misnamed.port(), true, wrongNameCert, false},
+        {"plain HTTP to a TLS port", service.port(), false, "", false},
+    };
+    for (const auto& c : cases) {
+        auto options = To(c.port);
+        options.tls = c.tls;
+        options.caFile = c.caFile;
+        options.readRetries = 0;
+        options.timeoutSeconds = 2.0;
+        HttpTransport transport(options);
+        transport.Send(TransportCall{1, "login", "", R"({"customId":"tls-device"})"});
+        const auto [reply, frame] = AwaitReply(transport);
+        EXPECT_EQ(reply.ok, c.reached) << c.what << ": " << reply.body.dump();
+        if (!c.reached) {
+            EXPECT_EQ(reply.body.value("error", ""), "NetworkError") << c.what;
+        }
+    }
+    // A kept TLS connection carries the next call too.
+    auto options = To(service.port());
+    options.tls = true;
+    options.caFile = cert;
+    HttpTransport transport(options);
+    transport.Send(TransportCall{1, "login", "", R"({"customId":"tls-device"})"});
+    const std::string ticket = AwaitReply(transport).first.body.value("sessionTicket", "");
+    ASSERT_FALSE(ticket.empty());
+    transport.Send(TransportCall{2, "titleData", ticket, "{}"});
+    EXPECT_TRUE(AwaitReply(transport).first.ok);
+
+    options.caFile = (folder.path() / "missing.pem").string();
+    EXPECT_THROW(HttpTransport{options}, std::runtime_error);
 }
 
 TEST(HttpTransportTest, PacedAnswersComeAtTheFramesOfTheInProcessTransport) {

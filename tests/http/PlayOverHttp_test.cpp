@@ -20,6 +20,7 @@
 
 #include "tests/http/RawConnection.h"
 #include "tests/http/ServiceProcess.h"
+#include "tests/http/TestCertificate.h"
 #include "tests/services/TempFolder.h"
 #include "tests/support/CommandRun.h"
 
@@ -191,6 +192,23 @@ TEST_F(PlayOverHttpTest, AServiceAddressThatIsNotHostAndPortIsAUsageError) {
         EXPECT_EQ(run.exitCode, 2) << bad << ": " << run.output;
         EXPECT_NE(run.output.find("not http://HOST:PORT"), std::string::npos) << run.output;
     }
+}
+
+TEST_F(PlayOverHttpTest, AnHttpsServiceWithItsOwnAuthorityIsPlayedThrough) {
+    const auto [cert, key] = TestCertificate(folder.path(), "service", "IP:127.0.0.1");
+    auto arguments = ServiceArguments();
+    arguments.insert(arguments.end(), {"--tls-cert", cert, "--tls-key", key});
+    ServiceProcess service(log, arguments);
+    const std::string https = "https://127.0.0.1:" + std::to_string(service.port());
+    EXPECT_FALSE(
+        PlayerId(RankRun("a", "device-a", https + " --service-ca '" + cert + "'")).empty());
+    // Without the service's authority the run is an offline one: no login succeeds.
+    EXPECT_EQ(PlayerId(RankRun("b", "device-b", https)), "");
+    const auto plain =
+        RunWaveshot("run --service " + service.url() + " --service-ca '" + cert + "' --seconds 1");
+    EXPECT_NE(plain.exitCode, 0);
+    EXPECT_NE(plain.output.find("--service-ca is for an https:// service"), std::string::npos)
+        << plain.output;
 }
 
 // The same script, seed and device against the embedded store and against the service: every

@@ -13,12 +13,16 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 // A real `waveshot-service` started by a test on a loopback port, its log in a file, and
 // stopped by the test: Terminate (SIGTERM, the graceful stop) or Kill (SIGKILL); the
-// destructor kills what is still running, so no test leaves a server behind.
+// destructor stops what is still running the graceful way, so no test leaves a server behind.
+// A test fails when the service did not stop cleanly or its log holds a sanitizer report:
+// under the sanitizers, the service's own faults (leaks are only found at its exit) would
+// otherwise pass unseen.
 class ServiceProcess {
 public:
     // `arguments` come after the command; "--listen 127.0.0.1:0" is added unless one is given.
@@ -76,7 +80,22 @@ public:
         Kill();
         throw std::runtime_error("waveshot-service did not start listening: " + Log());
     }
-    ~ServiceProcess() { Kill(); }
+    ~ServiceProcess() {
+        if (pid_ > 0) {
+            const auto [code, seconds] = Terminate();
+            if (code != 0) {
+                ADD_FAILURE() << "waveshot-service did not stop cleanly (exit " << code << " after "
+                              << seconds << " s): " << Tail();
+            }
+        }
+        const std::string text = Log();
+        for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                                   "runtime error:", "WARNING: ThreadSanitizer"}) {
+            if (text.find(report, std::min(text.size(), logStart_)) != std::string::npos) {
+                ADD_FAILURE() << "waveshot-service reported \"" << report << "\": " << Tail();
+            }
+        }
+    }
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
@@ -123,6 +142,13 @@ public:
     }
 
 private:
+    // The end of this start's part of the log, for failure messages.
+    std::string Tail() const {
+        const std::string text = Log();
+        const std::size_t start = std::min(text.size(), logStart_);
+        return text.substr(std::max(start, text.size() > 4000 ? text.size() - 4000 : 0));
+    }
+
     std::filesystem::path log_;
     std::size_t logStart_ = Size(log_);
     pid_t pid_ = -1;

@@ -468,18 +468,28 @@ TEST_F(ServiceFileTest, BoardRowsShowNamesAndLocationsChangedThroughEitherConnec
     BackendService second(Path(), options);
     auto a = first.LoginWithCustomId({"a", true}, "BR").value();
     ASSERT_TRUE(first.UpdatePlayerStatistics(a.sessionTicket, {{{kKills, 5}}}).ok());
-    const auto row = [&](bool locations) {
-        server::GetLeaderboardRequest request{kKills, 0, 10, {true, true, locations}};
-        auto board = first.GetLeaderboard(a.sessionTicket, request).value().leaderboard;
-        EXPECT_EQ(board.size(), 1u);
-        return board.at(0);
-    };
+    // Others below, so a page reads many rows at once as well as a few one by one.
+    for (int i = 0; i < 6; ++i) {
+        auto other = second.LoginWithCustomId({"other-" + std::to_string(i), true}, "JP").value();
+        ASSERT_TRUE(second.UpdatePlayerStatistics(other.sessionTicket, {{{kKills, 1}}}).ok());
+    }
     const auto countries = [](const server::LeaderboardEntry& entry) {
         std::vector<std::string> codes;
         for (const auto& location : entry.locations) {
             codes.push_back(location.countryCode.value_or("?"));
         }
         return codes;
+    };
+    const auto row = [&](bool locations) {
+        server::GetLeaderboardRequest request{kKills, 0, 10, {true, true, locations}};
+        auto board = first.GetLeaderboard(a.sessionTicket, request).value().leaderboard;
+        EXPECT_EQ(board.size(), 7u);
+        for (std::size_t i = 1; i < board.size(); ++i) {
+            EXPECT_EQ(countries(board[i]),
+                      locations ? std::vector<std::string>{"JP"} : std::vector<std::string>{});
+        }
+        EXPECT_EQ(board.at(0).playerId, a.playerId);
+        return board.at(0);
     };
     // A row read without locations, then with them.
     EXPECT_FALSE(row(false).displayName.has_value());

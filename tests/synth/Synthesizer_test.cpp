@@ -219,6 +219,45 @@ TEST(SynthCommandTest, ADescriptionLongerThanItsClipListsStopsTheBuildAndWritesN
     EXPECT_TRUE(std::filesystem::exists(out / "Audio/Music_Lobby.ogg"));
 }
 
+TEST(SynthCommandTest, EveryClipFolderIsCheckedAndAListedClipWithoutADescriptionIsRefused) {
+    ScratchFolder folder("waveshot-synth");
+    folder.Write("sound/Shot.sfx", kShot);
+    folder.Write("music/Lobby.clip", R"({ "name": "Lobby", "length": 5 })");
+    folder.Write("sound/Lobby.sfx", "# theme\nlength 5\nvoice sine decay=1 gain=0.5\n");
+    const std::filesystem::path out = folder.path() / "out";
+    const std::string arguments = "build '" + (folder.path() / "sound").string() + "' '" +
+                                  out.string() + "' --clips '" +
+                                  (folder.path() / "music").string() + "' --clips '" +
+                                  (folder.path() / "battle").string() + "'";
+    struct Case {
+        const char* battleClip;
+        const char* expected;  // empty: the build succeeds
+    };
+    const Case cases[] = {
+        {R"({ "name": "Shot", "length": 0.9 })", "differs from the 0.9 seconds"},
+        {nullptr, "Missing.clip:1: lists a clip that has no description"},
+        {R"({ "name": "Shot", "length": 0.3 })", ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder.path() / "battle");
+        std::filesystem::remove_all(out);
+        if (c.battleClip != nullptr) {
+            folder.Write("battle/Shot.clip", c.battleClip);
+        } else {
+            folder.Write("battle/Missing.clip", R"({ "name": "Missing", "length": 1 })");
+        }
+        const ToolResult run = RunTool("synth", arguments);
+        if (std::string(c.expected).empty()) {
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_TRUE(std::filesystem::exists(out / "Audio/Shot.ogg"));
+        } else {
+            EXPECT_EQ(run.exitCode, 1) << run.output;
+            EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace synthesizer_test

@@ -180,6 +180,8 @@ TEST(DesktopBattleControlsTest, KeysMapToTheirControls) {
     EXPECT_EQ(DesktopBattleControls::ActionForKey(SDLK_g), DesktopBattleControls::Action::Grenade);
     EXPECT_EQ(DesktopBattleControls::ActionForKey(SDLK_h),
               DesktopBattleControls::Action::MedicalKit);
+    EXPECT_EQ(DesktopBattleControls::ActionForKey(SDLK_ESCAPE),
+              DesktopBattleControls::Action::Settings);
     EXPECT_EQ(DesktopBattleControls::WeaponForKey(SDLK_3), 3);
     EXPECT_EQ(DesktopBattleControls::WeaponForKey(SDLK_0), std::nullopt);
 }

@@ -39,6 +39,30 @@ TEST(PlayCommandTest, EveryLobbyScreenOpensByScriptAndIsSaved) {
     EXPECT_GT(PngDifference::Of(hall, weapons).pixelShare, 0.2);
 }
 
+TEST(PlayCommandTest, AScriptedBattleIsPlayedThroughTheSettlementAndSaved) {
+    // A quarter of the pixels keeps the software rasterizer quick; the stage scales.
+    const std::filesystem::path folder = TestOutputFolder("battle_screens");
+    const PlayResult run =
+        RunPlay(folder, "--profile profile --service service.db --size 640x360 --script " +
+                            WindowScenario("battle_screens.txt"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const PngImage start = PngImage::Read(folder / "battle-start.png");
+    const PngImage fight = PngImage::Read(folder / "battle-fight.png");
+    const PngImage settlement = PngImage::Read(folder / "battle-settlement.png");
+    for (const PngImage* shot : {&start, &fight, &settlement}) {
+        EXPECT_EQ(shot->width, 640);
+        EXPECT_EQ(shot->height, 360);
+        EXPECT_GT(shot->DistinctColours(), 8);
+    }
+    // The HUD over the battle: the full health bar in the bottom-left corner, over the floor.
+    const std::uint8_t* health = start.At(50, 340);
+    EXPECT_GT(health[1], 180);
+    EXPECT_LT(health[0], 110);
+    // The view turned to an enemy, and then the settlement covers the battle.
+    EXPECT_GT(PngDifference::Of(start, fight).pixelShare, 0.05);
+    EXPECT_GT(PngDifference::Of(fight, settlement).pixelShare, 0.3);
+}
+
 TEST(PlayCommandTest, AFailedExpectationClosesWithTheStatusOfRunAndNamesTheLine) {
     const std::filesystem::path folder = TestOutputFolder("failed_script");
     std::ofstream(folder / "bad.txt") << "until-shown 0/Hall/Hallmiddle/Btn_Battle 5\n"

@@ -10,8 +10,11 @@
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Quaternion.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/fpskit/EnemyAI.h"
 
 namespace window_battle_test {
@@ -66,6 +69,36 @@ TEST_F(WindowBattleTest, AnEnemyInFrontIsDrawnWhereTheCameraProjectsIt) {
     EXPECT_GT(uniform[1], uniform[2]) << x << "," << y;
     const auto middle = pixel(picture.width / 2, picture.height / 2);
     EXPECT_FALSE(middle[1] > middle[0] && middle[1] > middle[2] && middle[1] < 120);
+
+    // The HUD is drawn over the scene: its health bar's dark red background, moved over the
+    // enemy's chest (the bar's own green emptied), hides the uniform there.
+    platform::engine::GameObject* bar = platform::engine::GameObject::Find("HpBarBg");
+    ASSERT_NE(bar, nullptr);
+    bar->GetComponent<platform::engine::ui::RectTransform>()->SetAnchoredPosition(
+        {static_cast<float>(x) * 1280.0f / picture.width - 640.0f,
+         360.0f - static_cast<float>(y) * 720.0f / picture.height});
+    platform::engine::GameObject::Find("Image_HpBar")
+        ->GetComponent<platform::engine::ui::Image>()
+        ->SetFillAmount(0.0f);
+    const std::filesystem::path covered = folder_ / "covered.png";
+    ASSERT_TRUE(Play("screenshot " + covered.string() + "\n"));
+    const PngImage over = PngImage::Read(covered);
+    // Every pixel of the uniform round the chest (clear of the crosshair drawn over the bar)
+    // is the bar's now.
+    const auto green = [](const PngImage& image, int px, int py) {
+        const std::uint8_t* p = image.At(px, py);
+        return p[1] > p[0] && p[1] > p[2];
+    };
+    int uniformPixels = 0;
+    for (int py = y - 10; py <= y + 10; ++py) {
+        for (int px = x - 3; px <= x + 3; ++px) {
+            if (std::abs(py - picture.height / 2) > 3 && green(picture, px, py)) {
+                ++uniformPixels;
+                EXPECT_FALSE(green(over, px, py)) << px << "," << py;
+            }
+        }
+    }
+    EXPECT_GT(uniformPixels, 4);
 }
 
 TEST(PlayBattleCommandTest, WrongBattleArgumentsAreUsageErrors) {

@@ -1,5 +1,6 @@
 # Sounds and music from descriptions: content/sound/<Name>.sfx -> Audio/<Name>.ogg of the assets
-# (outside Resources/, whose Music/ folder lists the game's clips by name and length), and
+# (outside Resources/, whose Music/ folder lists the audio manager's clips and Sounds/ the
+# battle's, each by name and length), and
 # content/sound/ui/<Package>_<sound>.sfx -> the UI package compiler's sounds. Included from
 # tools/CMakeLists.txt after the art rules (the synthesiser shares their error and output types).
 
@@ -20,7 +21,8 @@ set(SYNTH_UI_OUTPUT_DIR "${CMAKE_BINARY_DIR}/tools/ui-sounds")
 set(SYNTH_STAMP "${CMAKE_BINARY_DIR}/tools/synth.stamp")
 file(GLOB SYNTH_SOURCES CONFIGURE_DEPENDS "${SYNTH_CONTENT_DIR}/*.sfx")
 file(GLOB SYNTH_UI_SOURCES CONFIGURE_DEPENDS "${SYNTH_CONTENT_DIR}/ui/*.sfx")
-file(GLOB SYNTH_CLIPS CONFIGURE_DEPENDS "${CONTENT_DIR}/resources/Music/*.clip")
+file(GLOB SYNTH_CLIPS CONFIGURE_DEPENDS "${CONTENT_DIR}/resources/Music/*.clip"
+                                        "${CONTENT_DIR}/resources/Sounds/*.clip")
 set(SYNTH_OUTPUTS "")
 foreach(description ${SYNTH_SOURCES})
   get_filename_component(sound_name "${description}" NAME_WE)
@@ -34,7 +36,8 @@ if(SYNTH_SOURCES OR SYNTH_UI_SOURCES)
   add_custom_command(
     OUTPUT "${SYNTH_STAMP}" ${SYNTH_OUTPUTS}
     COMMAND synth build "${SYNTH_CONTENT_DIR}" "${WAVESHOT_ASSET_DIR}" --ui "${SYNTH_UI_OUTPUT_DIR}"
-            --clips "${CONTENT_DIR}/resources/Music" --stamp "${SYNTH_STAMP}"
+            --clips "${CONTENT_DIR}/resources/Music" --clips "${CONTENT_DIR}/resources/Sounds"
+            --stamp "${SYNTH_STAMP}"
     DEPENDS synth ${SYNTH_SOURCES} ${SYNTH_UI_SOURCES} ${SYNTH_CLIPS}
     COMMENT "Synthesising sounds and music"
     VERBATIM)

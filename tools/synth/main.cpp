@@ -1,10 +1,11 @@
 // synth: makes the game's sounds and music from the descriptions in content/sound/.
 //
-//   synth build <content/sound> <asset folder> [--ui <folder>] [--clips <folder>] [--stamp f]
+//   synth build <content/sound> <asset folder> [--ui <folder>] [--clips <folder>]... [--stamp f]
 //       <content/sound>/<Name>.sfx    -> <asset folder>/Audio/<Name>.ogg
 //       <content/sound>/ui/<Name>.sfx -> <folder given by --ui>/<Name>.wav (UI package sounds)
-//       --clips: a folder of clip files (<Name>.clip with a "length"); a description of the same
-//       name must have that length
+//       --clips: a folder of clip files (<Name>.clip with a "length"): the lengths the game
+//       believes. A description of the same name must have that length, and every clip listed
+//       must have a description.
 //   synth render <source.sfx> <out.wav|out.ogg>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,12 +69,8 @@ std::vector<fs::path> Descriptions(const fs::path& folder) {
     return files;
 }
 
-// The listed length of a clip file, or a negative number when there is none.
-double ClipLength(const fs::path& clips, const std::string& name) {
-    const fs::path file = clips / (name + ".clip");
-    if (clips.empty() || !fs::is_regular_file(file)) {
-        return -1.0;
-    }
+// The "length" a clip file lists.
+double ListedLength(const fs::path& file) {
     std::ifstream in(file);
     std::ostringstream text;
     text << in.rdbuf();
@@ -85,6 +83,34 @@ double ClipLength(const fs::path& clips, const std::string& name) {
     return std::stod(match[1].str());
 }
 
+// The length listed for the clip `name` by the first of `folders` that lists it, or a negative
+// number when none does.
+double ClipLength(const std::vector<std::string>& folders, const std::string& name) {
+    for (const std::string& folder : folders) {
+        const fs::path file = fs::path(folder) / (name + ".clip");
+        if (!folder.empty() && fs::is_regular_file(file)) {
+            return ListedLength(file);
+        }
+    }
+    return -1.0;
+}
+
+// A clip the game lists that no description makes would be a sound it believes in and never
+// hears.
+void CheckEveryClipIsMade(const std::vector<std::string>& folders, const fs::path& content,
+                          const std::set<std::string>& described) {
+    for (const std::string& folder : folders) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const fs::path& file = entry.path();
+            if (file.extension() == ".clip" && described.count(file.stem().string()) == 0) {
+                throw ArtError(file.string(), 1,
+                               "lists a clip that has no description " +
+                                   (content / (file.stem().string() + ".sfx")).string());
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,13 +119,13 @@ int main(int argc, char** argv) {
     std::string content;
     std::string output;
     std::string ui;
-    std::string clips;
+    std::vector<std::string> clips;
     std::string stamp;
     CLI::App* build = app.add_subcommand("build", "Every description of a folder");
     build->add_option("content", content, "content/sound folder")->required();
     build->add_option("output", output, "the build's asset folder")->required();
     build->add_option("--ui", ui, "Folder for the UI package sounds");
-    build->add_option("--clips", clips, "Folder of the game's clip files");
+    build->add_option("--clips", clips, "Folder of the game's clip files (repeatable)");
     build->add_option("--stamp", stamp, "File written after a successful run");
     std::string source;
     CLI::App* render = app.add_subcommand("render", "One description");
@@ -111,9 +137,11 @@ int main(int argc, char** argv) {
         OutputFiles outputs;
         if (build->parsed()) {
             std::size_t made = 0;
+            std::set<std::string> described;
             for (const fs::path& file : Descriptions(content)) {
                 const SoundSource sound = SoundSource::Read(file.string());
                 const std::string name = file.stem().string();
+                described.insert(name);
                 if (const double listed = ClipLength(clips, name);
                     listed >= 0.0 && std::abs(listed - sound.length) > 0.0005) {
                     std::ostringstream reason;
@@ -125,6 +153,7 @@ int main(int argc, char** argv) {
                 outputs.Add(target, Encode(sound, target));
                 ++made;
             }
+            CheckEveryClipIsMade(clips, content, described);
             for (const fs::path& file : Descriptions(fs::path(content) / "ui")) {
                 if (ui.empty()) {
                     throw std::runtime_error("UI package sounds need --ui <folder>");

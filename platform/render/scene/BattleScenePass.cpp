@@ -23,6 +23,7 @@
 #include "platform/fpskit/WeaponPickup.h"
 #include "platform/render/RenderError.h"
 #include "platform/render/scene/MeshBuilder.h"
+#include "platform/render/scene/SceneLook.h"
 
 namespace platform::render::scene {
 
@@ -119,26 +120,40 @@ BattleScenePass::~BattleScenePass() {
 
 void BattleScenePass::LoadTextures() {
     texturesLoaded_ = true;
-    TextureId grid;
+    texturedFor_ = look_;
     for (int i = 0; i < kLevelSurfaceCount; ++i) {
-        const std::string_view address = LookOf(static_cast<LevelSurface>(i)).textureAddress;
-        TextureId& texture = levelTextures_[static_cast<std::size_t>(i)];
-        try {
-            const std::string path = assets::AssetStore::PathOf(address);
-            if (!engine::FileSystem::IsFile(path)) {
-                throw RenderError("no file at " + path);
-            }
-            const engine::FileSystem::Bytes bytes = engine::FileSystem::ReadAllBytes(path);
-            texture = renderer_.CreateTextureFromPng(bytes, address);
-        } catch (const std::exception& e) {
-            engine::Debug::LogError("battle scene: texture " + std::string(address) +
-                                    " is drawn as a grid: " + e.what());
-            if (!grid.valid()) {
-                grid = renderer_.CreateTexture(GridTexture(), "level grid");
-            }
-            texture = grid;
-        }
+        const std::string* chosen =
+            look_ != nullptr && !look_->textures[static_cast<std::size_t>(i)].empty()
+                ? &look_->textures[static_cast<std::size_t>(i)]
+                : nullptr;
+        levelTextures_[static_cast<std::size_t>(i)] = TextureAt(
+            chosen != nullptr ? *chosen
+                              : std::string(LookOf(static_cast<LevelSurface>(i)).textureAddress));
     }
+}
+
+TextureId BattleScenePass::TextureAt(const std::string& address) {
+    if (auto it = texturesByAddress_.find(address); it != texturesByAddress_.end()) {
+        return it->second;
+    }
+    TextureId texture;
+    try {
+        const std::string path = assets::AssetStore::PathOf(address);
+        if (!engine::FileSystem::IsFile(path)) {
+            throw RenderError("no file at " + path);
+        }
+        const engine::FileSystem::Bytes bytes = engine::FileSystem::ReadAllBytes(path);
+        texture = renderer_.CreateTextureFromPng(bytes, address);
+    } catch (const std::exception& e) {
+        engine::Debug::LogError("battle scene: texture " + address +
+                                " is drawn as a grid: " + e.what());
+        if (!grid_.valid()) {
+            grid_ = renderer_.CreateTexture(GridTexture(), "level grid");
+        }
+        texture = grid_;
+    }
+    texturesByAddress_.emplace(address, texture);
+    return texture;
 }
 
 std::optional<SceneView> BattleScenePass::CameraView(float aspect) {
@@ -164,6 +179,7 @@ void BattleScenePass::CollectLevel() {
     enemies_.clear();
     pickups_.clear();
     camera_ = nullptr;
+    look_ = nullptr;
     for (const engine::Behaviour* behaviour : engine::detail::AllBehaviours()) {
         if (behaviour == nullptr || !behaviour->isActiveAndEnabled()) {
             continue;
@@ -181,6 +197,10 @@ void BattleScenePass::CollectLevel() {
             enemies_.push_back(enemy);
         } else if (const auto* pickup = dynamic_cast<const fpskit::Pickup*>(behaviour)) {
             pickups_.push_back(pickup);
+        } else if (const auto* look = dynamic_cast<const SceneLook*>(behaviour)) {
+            if (look_ == nullptr) {
+                look_ = look;
+            }
         }
     }
 }
@@ -246,8 +266,16 @@ bool BattleScenePass::Draw(int width, int height) {
         return false;
     }
     view->shadowReach = shadowReach_;
+    if (look_ != nullptr) {
+        view->lightDirection = look_->lightDirection;
+        view->lightColor = look_->lightColor;
+        view->ambientColor = look_->ambientColor;
+        view->fogColor = look_->fogColor;
+        view->fogStart = look_->fogStart;
+        view->fogEnd = look_->fogEnd;
+    }
     const float fieldOfView = FieldOfViewOf(*camera_);
-    if (!texturesLoaded_ && !seenBoxes_.empty()) {
+    if (!seenBoxes_.empty() && (!texturesLoaded_ || look_ != texturedFor_)) {
         LoadTextures();
     }
     RebuildLevel();
@@ -257,6 +285,10 @@ bool BattleScenePass::Draw(int width, int height) {
     for (std::size_t i = 0; i < levelMeshes_.size(); ++i) {
         if (levelMeshes_[i].valid()) {
             Material material{Color::white(), levelTextures_[i]};
+            // Lamps shine.
+            if (static_cast<LevelSurface>(i) == LevelSurface::Light) {
+                material.emissive = 0.8f;
+            }
             // A ladder's zone is the space before the rungs, not a solid; nothing lies under
             // the ground for it to shade.
             material.castsShadow = static_cast<LevelSurface>(i) != LevelSurface::Ladder &&
@@ -267,7 +299,12 @@ bool BattleScenePass::Draw(int width, int height) {
     for (const fpskit::EnemyAI* enemy : enemies_) {
         DrawEnemy(*enemy, now);
     }
-    std::erase_if(flashes_, [this](const auto& entry) { return entry.second.frame != frame_; });
+    // Pooled enemies come back at the same address, so their entries are kept (no allocation
+    // as they return); only those long gone are dropped.
+    if (frame_ % 1024 == 0) {
+        std::erase_if(flashes_,
+                      [this](const auto& entry) { return frame_ - entry.second.frame > 1024; });
+    }
     for (const fpskit::Pickup* pickup : pickups_) {
         DrawPickup(*pickup, now);
     }
@@ -312,6 +349,9 @@ void BattleScenePass::DrawEnemy(const fpskit::EnemyAI& enemy, float now) {
     // A hit shows as a short red flash: the pass remembers each enemy's hit points.
     HitFlash& flash = flashes_[&enemy];
     const float hitPoints = enemy.damage != nullptr ? enemy.damage->hitPoints : 0.0f;
+    if (flash.frame != frame_ - 1) {
+        flash = {hitPoints, -1.0f, frame_};  // not drawn last frame: starts afresh
+    }
     if (hitPoints < flash.hitPoints) {
         flash.hitAt = now;
     }

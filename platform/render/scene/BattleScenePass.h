@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,8 @@ class Pickup;
 
 namespace platform::render::scene {
 
+class SceneLook;
+
 // The battle as the main camera sees it, built from the engine's objects each frame and only
 // read from them (the simulation does not know it is drawn):
 //   - the level: every solid box collider that belongs to neither an enemy nor the player, and
@@ -39,8 +42,9 @@ namespace platform::render::scene {
 //   - the player's weapon with recoil and a muzzle flash; a hit marker round the middle of the
 //     view when a shot lands, and a red mark on a ring round it towards whoever hurt the player.
 // The camera is the main camera with its field of view, the weapon's when the player zooms.
-// Textures are read from the assets on the first frame that draws a level; one that is missing
-// or unreadable is logged and drawn as a plain grid instead.
+// A SceneLook in the scene sets the light, the fog and textures of the map.
+// Textures are read from the assets on the first frame that draws a level (and when another
+// look appears); one that is missing or unreadable is logged and drawn as a plain grid.
 class BattleScenePass {
 public:
     // Makes the pass's meshes and textures in `renderer`, which must outlive the pass.
@@ -77,6 +81,7 @@ private:
     void CollectLevel();
     void RebuildLevel();
     void LoadTextures();
+    TextureId TextureAt(const std::string& address);
     void FollowExplosives(float now);
     void FollowPlayerDamage(const fpskit::FPSPlayer& player, float now);
     void DrawMarkers(const fpskit::FPSPlayer& player, float fieldOfView, float now);
@@ -90,6 +95,10 @@ private:
     std::array<MeshId, kLevelSurfaceCount> levelMeshes_{};
     std::array<TextureId, kLevelSurfaceCount> levelTextures_{};
     bool texturesLoaded_ = false;
+    const SceneLook* look_ = nullptr;
+    const SceneLook* texturedFor_ = nullptr;
+    std::unordered_map<std::string, TextureId> texturesByAddress_;
+    TextureId grid_;
     float shadowReach_ = SceneView{}.shadowReach;
     std::vector<LevelBox> levelBoxes_;
     std::vector<LevelBox> seenBoxes_;
@@ -116,8 +125,8 @@ private:
         float hitAt = -1.0f;
         int frame = 0;
     };
-    // By enemy; entries of enemies not drawn this frame are dropped, so an object made later at
-    // the same address starts afresh.
+    // By enemy; an enemy not drawn the frame before (new, back from its pool, or another object
+    // at the same address) starts afresh.
     std::unordered_map<const fpskit::EnemyAI*, HitFlash> flashes_;
     // The player's hit points last frame, and where the last hurt came from.
     float playerHitPoints_ = -1.0f;

@@ -29,6 +29,7 @@
 #include "platform/render/scene/LevelSurface.h"
 #include "platform/render/scene/MeshBuilder.h"
 #include "platform/render/scene/RecordingSceneRenderer.h"
+#include "platform/render/scene/SceneLook.h"
 
 namespace battle_scene_pass_test {
 
@@ -225,6 +226,36 @@ TEST(BattleScenePassTest, EachSurfaceIsDrawnWithItsArtTextureOrAGridWhenItIsMiss
     EXPECT_TRUE(log.Contains(platform::engine::LogLevel::Error, "crate.png\" is not a PNG"));
     EXPECT_TRUE(log.Contains(platform::engine::LogLevel::Error, "wall_concrete.png is drawn"));
     platform::assets::AssetStore::SetRoot(WAVESHOT_ASSET_DIR);
+}
+
+TEST(BattleScenePassTest, AMapsLookSetsItsLightFogAndTextures) {
+    platform::assets::AssetStore::SetRoot(WAVESHOT_ASSET_DIR);
+    BattleFixture battle;
+    RecordingSceneRenderer renderer;
+    BattleScenePass pass(renderer);
+    ASSERT_TRUE(pass.Draw(640, 360));
+    EXPECT_EQ(renderer.lastView().fogStart, SceneView{}.fogStart);
+    EXPECT_EQ(renderer.TextureName(pass.levelTexture(LevelSurface::Wall)),
+              LookOf(LevelSurface::Wall).textureAddress);
+
+    auto* look = GameObject::Create("Look")->AddComponent<SceneLook>();
+    look->fogColor = {0.8f, 0.3f, 0.2f, 1.0f};
+    look->fogStart = 12.0f;
+    look->lightDirection = {0.0f, -1.0f, 0.0f};
+    look->SetTexture(LevelSurface::Wall, "Assets/Art/Textures/wall_brick.png");
+    ASSERT_TRUE(pass.Draw(640, 360));
+    EXPECT_EQ(renderer.lastView().fogColor.r, 0.8f);
+    EXPECT_EQ(renderer.lastView().fogStart, 12.0f);
+    EXPECT_EQ(renderer.lastView().lightDirection.y, -1.0f);
+    EXPECT_EQ(renderer.TextureName(pass.levelTexture(LevelSurface::Wall)),
+              "Assets/Art/Textures/wall_brick.png");
+    EXPECT_EQ(renderer.TextureName(pass.levelTexture(LevelSurface::Crate)),
+              LookOf(LevelSurface::Crate).textureAddress)
+        << "a surface the look leaves alone keeps its own";
+
+    look->fogStart = 20.0f;  // read every frame
+    ASSERT_TRUE(pass.Draw(640, 360));
+    EXPECT_EQ(renderer.lastView().fogStart, 20.0f);
 }
 
 TEST(BattleScenePassTest, TheBossIsMarkedAndZoomNarrowsTheFieldOfView) {
