@@ -242,7 +242,7 @@ void PlayHost::Handle(const SDL_Event& event) {
             HandleWindowEvent(event);
             return;
         case SDL_APP_WILLENTERBACKGROUND:
-            if (live_) {
+            if (live_ && options_.pauseWhenUnfocused) {
                 focusLost_ = true;
             }
             return;
@@ -267,7 +267,7 @@ void PlayHost::HandleWindowEvent(const SDL_Event& event) {
             window_->Refit();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (live_) {
+            if (live_ && options_.pauseWhenUnfocused) {
                 focusLost_ = true;
             }
             break;

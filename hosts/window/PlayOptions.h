@@ -23,6 +23,9 @@ struct PlayOptions {
     // Frames at the frame-rate cap in real time; false: each frame as soon as the last one is
     // drawn (tests and measurements).
     bool paced = true;
+    // Losing the focus pauses the game as a phone's home button would; false: the game goes on
+    // (tests whose windows share one display, where another test's window takes the focus).
+    bool pauseWhenUnfocused = true;
     // `battle`: straight into this battle once the hall is up.
     std::optional<BattleStart::Options> battle;
 };

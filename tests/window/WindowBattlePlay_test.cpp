@@ -35,6 +35,8 @@ protected:
         // A smaller window keeps the software rasterizer's frames quick; the stage scales.
         windowWidth = 640;
         windowHeight = 360;
+        // Other tests' windows open on the same display meanwhile and take the focus.
+        options_.pauseWhenUnfocused = false;
     }
 
     void Finger(Uint32 type, SDL_FingerID finger, Vector2 design) {
@@ -164,8 +166,9 @@ protected:
             PushMouse(SDL_MOUSEBUTTONUP, at);
         }
         PlayFrames(2);
-        ASSERT_TRUE(Play("until-shown 0/Hall/Hallmiddle/Btn_Battle 10\n"
-                         "step 2\n"
+        // Back in the hall, the calendar not yet claimed today pops up again over it.
+        ASSERT_TRUE(Play("until-open SEVENDAY_UI 10\n"
+                         "expect-open HALL_UI\n"
                          "expect-scene Main\n"));
     }
 };
