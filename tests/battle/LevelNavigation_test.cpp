@@ -1,11 +1,13 @@
 // The battle scenes' geometry against the kit: from every spawn point an enemy finds its way to
 // a player standing at any start point and gets a clear shot, so no corner, wall or corridor of
 // a level keeps an enemy out of the fight; and the player walks up every flight of steps onto
-// its platform; and every map has a look of its own whose textures are in the assets.
+// its platform; and every map has a look of its own whose textures are in the assets, and every
+// sound it plays is in a clip list.
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include "tests/battle/BattleTestSupport.h"
 
 #include "platform/engine/BoxCollider.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Process.h"
@@ -113,7 +116,10 @@ TEST(LevelNavigationTest, ThePlayerWalksUpEveryFlightOfStepsAndEveryMapHasItsLoo
         battletest::PrepareBattles();
         BattleRun::Setup setup;
         setup.map = map;
+        platform::engine::LogCapture log;
         ASSERT_TRUE(BattleRun::Enter(setup)) << map;
+        EXPECT_EQ(log.Messages(platform::engine::LogLevel::Error), std::vector<std::string>{})
+            << map;
         GameController* controller = GameController::instance;
         platform::fpskit::FPSPlayer* player = controller->m_Player;
         controller->gameObject().SetActive(false);
