@@ -97,8 +97,11 @@ void PhysicsWorld::Clear() {
         large_[g].clear();
     }
     moving_.clear();
-    span_ = {};
-    staticSpan_ = {};
+    for (int g = 0; g < kGroups; ++g) {
+        span_[g] = {};
+        staticSpan_[g] = {};
+        filedSpan_[g] = {};
+    }
     for (auto& row : ignore_) {
         row = 0;
     }
@@ -231,8 +234,15 @@ void PhysicsWorld::Rebuild(bool movingOnly) {
     } else {
         Refile(movingOnly);
     }
-    any_ = span_.any;
-    minCellX_ = span_.minX, maxCellX_ = span_.maxX, minCellZ_ = span_.minZ, maxCellZ_ = span_.maxZ;
+    CellSpan all;
+    for (int g = 0; g < kGroups; ++g) {
+        filedSpan_[g] = span_[g];
+        if (span_[g].any) {
+            all.Include(span_[g].minX, span_[g].maxX, span_[g].minZ, span_[g].maxZ);
+        }
+    }
+    any_ = all.any;
+    minCellX_ = all.minX, maxCellX_ = all.maxX, minCellZ_ = all.minZ, maxCellZ_ = all.maxZ;
     dirty_ = false;
     builtFrame_ = Time::frameCount();
 }
@@ -247,8 +257,10 @@ void PhysicsWorld::Refile(bool movingOnly) {
         large_[g].clear();
     }
     moving_.clear();
-    span_ = {};
-    staticSpan_ = {};
+    for (int g = 0; g < kGroups; ++g) {
+        span_[g] = {};
+        staticSpan_[g] = {};
+    }
     for (Collider* c : colliders_) {
         const bool moving = c->attachedRigidbody() != nullptr;
         if (moving || !movingOnly) {
@@ -258,11 +270,11 @@ void PhysicsWorld::Refile(bool movingOnly) {
         c->group_ = layer >= 0 && layer < 32 && (kActorLayers & (1u << layer)) ? 1 : 0;
         ComputeCells(*c, c->cellX0_, c->cellX1_, c->cellZ0_, c->cellZ1_);
         c->large_ = c->cellX1_ - c->cellX0_ >= kLargeCells || c->cellZ1_ - c->cellZ0_ >= kLargeCells;
-        span_.Include(c->cellX0_, c->cellX1_, c->cellZ0_, c->cellZ1_);
+        span_[c->group_].Include(c->cellX0_, c->cellX1_, c->cellZ0_, c->cellZ1_);
         if (moving) {
             moving_.push_back(c);
         } else {
-            staticSpan_.Include(c->cellX0_, c->cellX1_, c->cellZ0_, c->cellZ1_);
+            staticSpan_[c->group_].Include(c->cellX0_, c->cellX1_, c->cellZ0_, c->cellZ1_);
         }
         File(*c);
     }
@@ -271,12 +283,14 @@ void PhysicsWorld::Refile(bool movingOnly) {
 }
 
 void PhysicsWorld::RefileMoving() {
-    span_ = staticSpan_;
+    for (int g = 0; g < kGroups; ++g) {
+        span_[g] = staticSpan_[g];
+    }
     for (Collider* c : moving_) {
         c->SyncShape();
         int x0, x1, z0, z1;
         ComputeCells(*c, x0, x1, z0, z1);
-        span_.Include(x0, x1, z0, z1);
+        span_[c->group_].Include(x0, x1, z0, z1);
         if (x0 == c->cellX0_ && x1 == c->cellX1_ && z0 == c->cellZ0_ && z1 == c->cellZ1_) {
             continue;
         }
@@ -365,30 +379,48 @@ void PhysicsWorld::Candidates(const Vector3& origin, const Vector3& direction, f
     }
     const float cell = Physics::kCellSize;
     const int ring = static_cast<int>(std::ceil(radius / cell));
-    // Clip the walk to the occupied cells: nothing lies beyond them.
-    const float lox = minCellX_ * cell, hix = (maxCellX_ + 1) * cell;
-    const float loz = minCellZ_ * cell, hiz = (maxCellZ_ + 1) * cell;
-    float t0 = 0.0f, t1 = maxDistance;
     const float o[2] = {origin.x, origin.z};
     const float d[2] = {direction.x, direction.z};
-    const float lo[2] = {lox - radius, loz - radius};
-    const float hi[2] = {hix + radius, hiz + radius};
-    for (int i = 0; i < 2; ++i) {
-        if (std::fabs(d[i]) < 1e-8f) {
-            if (o[i] < lo[i] || o[i] > hi[i]) {
-                return;
+    // The part of the ray within `span` (grown by the radius), narrowing [t0, t1]; false when
+    // it misses.
+    const auto clip = [&](const CellSpan& span, float& t0, float& t1) {
+        const float lo[2] = {span.minX * cell - radius, span.minZ * cell - radius};
+        const float hi[2] = {(span.maxX + 1) * cell + radius, (span.maxZ + 1) * cell + radius};
+        for (int i = 0; i < 2; ++i) {
+            if (std::fabs(d[i]) < 1e-8f) {
+                if (o[i] < lo[i] || o[i] > hi[i]) {
+                    return false;
+                }
+                continue;
             }
-            continue;
+            float a = (lo[i] - o[i]) / d[i];
+            float b = (hi[i] - o[i]) / d[i];
+            if (a > b) {
+                std::swap(a, b);
+            }
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, b);
         }
-        float a = (lo[i] - o[i]) / d[i];
-        float b = (hi[i] - o[i]) / d[i];
-        if (a > b) {
-            std::swap(a, b);
+        return t0 <= t1;
+    };
+    // The walk starts where the ray enters the occupied cells. It ends where it leaves the
+    // cells the asked groups occupy: nothing beyond them can be met, so the walk only stops
+    // sooner, meeting the same colliders in the same order up to there.
+    CellSpan all;
+    all.Include(minCellX_, maxCellX_, minCellZ_, maxCellZ_);
+    CellSpan asked;
+    for (int g = 0; g < kGroups; ++g) {
+        if ((groups & (1u << g)) && filedSpan_[g].any) {
+            const CellSpan& s = filedSpan_[g];
+            asked.Include(s.minX, s.maxX, s.minZ, s.maxZ);
         }
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, b);
     }
-    if (t0 > t1) {
+    float t0 = 0.0f, t1 = maxDistance;
+    if (!asked.any || !clip(all, t0, t1)) {
+        return;
+    }
+    float g0 = t0;
+    if (!clip(asked, g0, t1)) {
         return;
     }
     // A 2D walk over the cells the segment crosses, each with its ring of neighbours.

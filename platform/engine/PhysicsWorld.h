@@ -96,8 +96,11 @@ private:
         int minX = 0, maxX = 0, minZ = 0, maxZ = 0;
         void Include(int x0, int x1, int z0, int z1);
     };
-    CellSpan span_;
-    CellSpan staticSpan_;
+    // Per group, so that a query of one group walks only as far as that group's colliders lie.
+    CellSpan span_[kGroups];
+    CellSpan staticSpan_[kGroups];
+    // The spans as of the last filing, which queries clip their walks to.
+    CellSpan filedSpan_[kGroups];
     // Colliders too large for the grid, offered to every query of their group.
     std::vector<Collider*> large_[kGroups];
     std::uint32_t ignore_[32] = {};

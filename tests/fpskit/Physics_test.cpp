@@ -90,6 +90,69 @@ TEST(PhysicsTest, GridQueriesAgreeWithTestingEveryCollider) {
     }
 }
 
+// Casts for the characters alone walk only as far as the characters stand; what they find
+// must not change when those stand in a corner of a much larger level.
+TEST(PhysicsTest, CastsForOneGroupAgreeWithTestingEveryColliderWhenItCrowdsInACorner) {
+    Random::InitState(7);
+    std::vector<Collider*> actors;
+    for (int i = 0; i < 120; ++i) {
+        GameObject* o = GameObject::Create("level" + std::to_string(i));
+        o->transform().SetPosition({Rand(-100, 100), Rand(-2, 4), Rand(-100, 100)});
+        o->AddComponent<BoxCollider>(Vector3{Rand(0.5f, 8), Rand(0.5f, 3), Rand(0.5f, 8)});
+    }
+    for (int i = 0; i < 40; ++i) {
+        GameObject* o = GameObject::Create("npc" + std::to_string(i));
+        o->SetLayer(LayerMask::kNpc);
+        o->transform().SetPosition({Rand(20, 36), Rand(0, 2), Rand(20, 36)});
+        actors.push_back(o->AddComponent<SphereCollider>(Rand(0.2f, 1.0f)));
+    }
+    Physics::SyncTransforms();
+    const std::int32_t mask = LayerMask::Of(LayerMask::kNpc);
+    int hits = 0;
+    for (int q = 0; q < 400; ++q) {
+        SCOPED_TRACE(q);
+        // From inside the crowd, from the level around it, and from far across the level.
+        const float spread = q % 3 == 0 ? 8.0f : q % 3 == 1 ? 30.0f : 100.0f;
+        const Vector3 origin{28 + Rand(-spread, spread), Rand(0, 2), 28 + Rand(-spread, spread)};
+        const Vector3 towards{Rand(20, 36), Rand(0, 2), Rand(20, 36)};
+        const Vector3 dir = q % 4 == 0 ? Vector3{Rand(-1, 1), 0.0f, Rand(-1, 1)}.normalized()
+                                       : (towards - origin).normalized();
+        const float radius = q % 2 == 0 ? 0.0f : Rand(0.1f, 2.5f);
+        // The direction exactly as the query takes it (normalised once more), so that grazing
+        // hits far away come out the same to the last bit.
+        const Vector3 cast = dir.normalized();
+        float best = Physics::kMaxDistance;
+        Collider* expected = nullptr;
+        for (Collider* c : actors) {
+            float d;
+            Vector3 p, n;
+            if (c->SphereCast(origin, radius, cast, best, d, p, n) && !(radius == 0 && d == 0) &&
+                (expected == nullptr || d < best)) {
+                best = d;
+                expected = c;
+            }
+        }
+        RaycastHit hit;
+        const bool found = Physics::SphereCast(origin, radius, dir, hit, Physics::kMaxDistance, mask);
+        ASSERT_EQ(found, expected != nullptr);
+        if (found) {
+            ++hits;
+            EXPECT_EQ(hit.distance, best);  // ties go by the walk, not by registration
+        }
+        std::vector<RaycastHit> all;
+        Physics::SphereCastAll(origin, radius, dir, all, Physics::kMaxDistance, mask);
+        int brute = 0;
+        for (Collider* c : actors) {
+            float d;
+            Vector3 p, n;
+            brute += c->SphereCast(origin, radius, cast, Physics::kMaxDistance, d, p, n) ? 1 : 0;
+        }
+        EXPECT_EQ(static_cast<int>(all.size()), brute);
+    }
+    EXPECT_GT(hits, 100);
+    Process::Reset();
+}
+
 TEST(PhysicsTest, RaysStartingInsideMissButSpheresOverlappingAtTheStartHitAtZero) {
     GameObject* wall = GameObject::Create("wall");
     wall->AddComponent<BoxCollider>(Vector3{2, 2, 2});
