@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace battle_layout_test {
+
 namespace {
 
 // A smallest layout with one gate block, and a switch section put in by each case.
@@ -83,3 +85,5 @@ TEST(BattleLayoutTest, ALooksLightFogAndTexturesAreCheckedMemberByMember) {
 }
 
 }  // namespace
+
+}  // namespace battle_layout_test

@@ -23,6 +23,8 @@
 #include "platform/fpskit/KitAudio.h"
 #include "platform/fpskit/PlayerMovement.h"
 
+namespace battle_sounds_test {
+
 namespace {
 
 using platform::engine::AudioRecord;
@@ -173,3 +175,5 @@ TEST_F(BattleSoundsTest, ASwitchClicksOnceWhereItStandsAndTheLiftSoundsAsItSetsO
 }
 
 }  // namespace
+
+}  // namespace battle_sounds_test

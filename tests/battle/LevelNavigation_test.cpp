@@ -30,6 +30,8 @@
 #include "platform/fpskit/WaypointGroup.h"
 #include "platform/render/scene/SceneLook.h"
 
+namespace level_navigation_test {
+
 namespace {
 
 using platform::engine::FrameLoop;
@@ -171,3 +173,5 @@ TEST(LevelNavigationTest, ThePlayerWalksUpEveryFlightOfStepsAndEveryMapHasItsLoo
 }
 
 }  // namespace
+
+}  // namespace level_navigation_test
