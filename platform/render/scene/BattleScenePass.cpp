@@ -176,6 +176,7 @@ std::optional<SceneView> BattleScenePass::CameraView(const engine::Camera* camer
 
 void BattleScenePass::CollectLevel() {
     seenBoxes_.clear();
+    movingBoxes_.clear();
     enemies_.clear();
     pickups_.clear();
     camera_ = nullptr;
@@ -191,7 +192,8 @@ void BattleScenePass::CollectLevel() {
             }
         } else if (const auto* box = dynamic_cast<const engine::BoxCollider*>(behaviour)) {
             if (IsDrawnLevelBox(*box) && !PartOfCharacter(box->gameObject())) {
-                seenBoxes_.push_back({box, box->bounds(), ClassifyLevelSurface(*box)});
+                const LevelBox seen{box, box->bounds(), ClassifyLevelSurface(*box)};
+                (movers_.count(box) != 0 ? movingBoxes_ : seenBoxes_).push_back(seen);
             }
         } else if (const auto* enemy = dynamic_cast<const fpskit::EnemyAI*>(behaviour)) {
             enemies_.push_back(enemy);
@@ -230,16 +232,41 @@ void BattleScenePass::FollowExplosives(float now) {
     });
 }
 
+bool BattleScenePass::LevelUnchanged() const {
+    return std::equal(seenBoxes_.begin(), seenBoxes_.end(), levelBoxes_.begin(), levelBoxes_.end(),
+                      [](const LevelBox& a, const LevelBox& b) {
+                          return a.collider == b.collider && a.surface == b.surface &&
+                                 SameBounds(a.bounds, b.bounds);
+                      });
+}
+
 void BattleScenePass::RebuildLevel() {
-    const bool same = std::equal(seenBoxes_.begin(), seenBoxes_.end(), levelBoxes_.begin(),
-                                 levelBoxes_.end(), [](const LevelBox& a, const LevelBox& b) {
-                                     return a.collider == b.collider && a.surface == b.surface &&
-                                            SameBounds(a.bounds, b.bounds);
-                                 });
-    if (same) {
+    if (LevelUnchanged()) {
         return;
     }
+    // A box that moved (a lift, a pushed prop) leaves the batch for good and is drawn on its
+    // own each frame, so it does not rebuild the level whenever it moves.
+    bool moved = false;
+    for (const LevelBox& box : seenBoxes_) {
+        auto built = builtBounds_.find(box.collider);
+        if (built != builtBounds_.end() && !SameBounds(built->second, box.bounds)) {
+            movers_.insert(box.collider);
+            movingBoxes_.push_back(box);
+            moved = true;
+        }
+    }
+    if (moved) {
+        std::erase_if(seenBoxes_,
+                      [this](const LevelBox& box) { return movers_.count(box.collider) != 0; });
+        if (LevelUnchanged()) {
+            return;
+        }
+    }
     levelBoxes_ = seenBoxes_;
+    builtBounds_.clear();
+    for (const LevelBox& box : levelBoxes_) {
+        builtBounds_.emplace(box.collider, box.bounds);
+    }
     for (MeshId& mesh : levelMeshes_) {
         renderer_.DestroyMesh(mesh);
         mesh = {};
@@ -295,6 +322,14 @@ bool BattleScenePass::Draw(int width, int height) {
                                    static_cast<LevelSurface>(i) != LevelSurface::Ground;
             renderer_.DrawMesh(levelMeshes_[i], Matrix4::Identity(), material);
         }
+    }
+    for (const LevelBox& box : movingBoxes_) {
+        const std::size_t surface = static_cast<std::size_t>(box.surface);
+        Material material{LookOf(box.surface).tint, levelTextures_[surface]};
+        material.castsShadow = box.surface != LevelSurface::Ladder;
+        renderer_.DrawMesh(
+            box_, Matrix4::TRS(box.bounds.center, Quaternion::identity(), box.bounds.size()),
+            material);
     }
     for (const fpskit::EnemyAI* enemy : enemies_) {
         DrawEnemy(*enemy, now);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/Bounds.h"
@@ -34,7 +35,8 @@ class SceneLook;
 // read from them (the simulation does not know it is drawn):
 //   - the level: every solid box collider that belongs to neither an enemy nor the player, and
 //     the ladders, batched into one mesh per surface (its art texture: walls, floors, crates,
-//     barrels, ladders, lifts, switches, lights), rebuilt when a box appears, goes or moves;
+//     barrels, ladders, lifts, switches, lights), rebuilt when a box appears or goes; a box
+//     that moves (a lift) is drawn on its own from then on;
 //   - enemies as low-poly figures whose head is a part of its own where the head's hit zone
 //     is, legs swinging while they walk, the rifle raised while they attack, a red flash and a
 //     flinch when hit, the boss with a marker above it; the dead fall over;
@@ -79,6 +81,7 @@ private:
     };
     static std::optional<SceneView> CameraView(const engine::Camera* camera, float aspect);
     void CollectLevel();
+    bool LevelUnchanged() const;
     void RebuildLevel();
     void LoadTextures();
     TextureId TextureAt(const std::string& address);
@@ -102,6 +105,10 @@ private:
     float shadowReach_ = SceneView{}.shadowReach;
     std::vector<LevelBox> levelBoxes_;
     std::vector<LevelBox> seenBoxes_;
+    std::vector<LevelBox> movingBoxes_;
+    // Boxes seen to move, drawn on their own; where each box of the batch was built.
+    std::unordered_set<const engine::BoxCollider*> movers_;
+    std::unordered_map<const engine::BoxCollider*, engine::Bounds> builtBounds_;
     std::vector<const fpskit::EnemyAI*> enemies_;
     std::vector<const fpskit::Pickup*> pickups_;
     const engine::Camera* camera_ = nullptr;

@@ -27,6 +27,7 @@
 #include "platform/render/gles/GlesRenderer.h"
 #include "platform/render/scene/BattleScenePass.h"
 #include "platform/render/scene/MeshBuilder.h"
+#include "platform/render/scene/SceneLook.h"
 
 namespace gles_scene_renderer_test {
 
@@ -224,8 +225,15 @@ TEST_F(GlesSceneRendererTest, ABattleOfTheGameIsDrawnWithItsLevelEnemiesAndWeapo
     const Rgba centre = Pixel(kWidth / 2, kHeight / 2);
     const Rgba sky = Pixel(kWidth / 2, 1);
     const Rgba weapon = Pixel(kWidth * 3 / 4, kHeight * 9 / 10);
-    EXPECT_GT(sky.b, sky.r);
-    EXPECT_GT(std::abs(centre.b - sky.b), 30) << "the enemy, not the sky, is in the middle";
+    // The sky is the map's fog colour (its own look's, or the default one).
+    const auto* look = platform::engine::Object::FindObjectOfType<scene::SceneLook>();
+    const Color fog = look != nullptr ? look->fogColor : scene::SceneView{}.fogColor;
+    EXPECT_NEAR(sky.r, fog.r * 255.0f, 3);
+    EXPECT_NEAR(sky.g, fog.g * 255.0f, 3);
+    EXPECT_NEAR(sky.b, fog.b * 255.0f, 3);
+    EXPECT_GT(std::abs(centre.r - sky.r) + std::abs(centre.g - sky.g) + std::abs(centre.b - sky.b),
+              40)
+        << "the enemy, not the sky, is in the middle";
     EXPECT_LT(weapon.r + weapon.g + weapon.b, 150) << "the dark weapon at the lower right";
 }
 

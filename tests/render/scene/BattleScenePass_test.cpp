@@ -116,7 +116,7 @@ TEST(BattleScenePassTest, EnemiesOutsideTheViewAreCulledAndThoseInsideSubmittedW
     }
 }
 
-TEST(BattleScenePassTest, LevelBoxesAreBatchedBySurfaceAndRebuiltOnlyWhenABoxMoves) {
+TEST(BattleScenePassTest, LevelBoxesAreBatchedBySurfaceAndAMovingBoxIsDrawnOnItsOwn) {
     BattleFixture battle;
     battle.Enemy({0, 0, 8});
     FrameLoop::Step(1);
@@ -139,12 +139,21 @@ TEST(BattleScenePassTest, LevelBoxesAreBatchedBySurfaceAndRebuiltOnlyWhenABoxMov
     ASSERT_TRUE(pass.Draw(640, 360));
     EXPECT_EQ(pass.levelMesh(LevelSurface::Crate), crate) << "an unchanged level keeps its batch";
 
+    // A box that moves leaves the batch and is drawn on its own, wherever it goes, without
+    // rebuilding the level again.
     battle.crate->transform().SetPosition({3, 0.5f, 4});
     FrameLoop::Step(1);
     ASSERT_TRUE(pass.Draw(640, 360));
-    EXPECT_NE(pass.levelMesh(LevelSurface::Crate), crate);
+    EXPECT_FALSE(pass.levelMesh(LevelSurface::Crate).valid());
     EXPECT_EQ(renderer.FindMesh(crate), nullptr) << "the old batch is released";
-    EXPECT_EQ(renderer.meshCount(), 5);  // box, diamond, ground, wall, crate
+    EXPECT_EQ(DrawsNear(renderer, {3, 0.5f, 4}, 0.01f), 1);
+    const MeshId ground = pass.levelMesh(LevelSurface::Ground);
+    battle.crate->transform().SetPosition({2, 0.5f, 5});
+    FrameLoop::Step(1);
+    ASSERT_TRUE(pass.Draw(640, 360));
+    EXPECT_EQ(pass.levelMesh(LevelSurface::Ground), ground);
+    EXPECT_EQ(DrawsNear(renderer, {2, 0.5f, 5}, 0.01f), 1);
+    EXPECT_EQ(renderer.meshCount(), 4);  // box, diamond, ground, wall
 }
 
 TEST(BattleScenePassTest, LevelBoxesAreToldApartByTheirPartsThenNameThenShape) {
