@@ -54,7 +54,11 @@ PhysicsWorld::PhysicsWorld() {
             bucket.reserve(kReservedPerBucket);
         }
         listed_[g].assign(kBuckets, 0);
+        usedBuckets_[g].reserve(kBuckets);
     }
+    // Query lists sized for a crowded battle up front: they only grow past that.
+    queryScratch.reserve(512);
+    triggerScratch_.reserve(512);
 }
 
 std::uint32_t PhysicsWorld::GroupsOf(std::int32_t mask) {

@@ -19,7 +19,12 @@ using platform::engine::Vector3;
 
 namespace {
 std::vector<platform::engine::Collider*>& Scratch() {
-    static std::vector<platform::engine::Collider*> scratch;
+    // Room for what stands around the player from the start, so no step allocates for it.
+    static std::vector<platform::engine::Collider*> scratch = [] {
+        std::vector<platform::engine::Collider*> list;
+        list.reserve(32);
+        return list;
+    }();
     return scratch;
 }
 }  // namespace
