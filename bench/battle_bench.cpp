@@ -73,7 +73,10 @@ void BM_BattleLevel20Aim(benchmark::State& state) {
 BENCHMARK(BM_BattleLevel20Aim)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Heap allocations per frame once a battle is under way: a full wave hunting a player who stands
-// still (no deaths, so no waves are placed while measuring).
+// still, or fought by the aiming bot (waves refill then). The battle starts again every 600
+// frames; allocations_later_passes counts the passes after the first, where the process-wide
+// tables that keep a name once seen (the sound record's) have all they need. What the first pass
+// adds over that is such first sightings.
 void BM_SteadyBattleFrameAllocations(benchmark::State& state) {
     Prepare();
     BattleRun::Setup setup;
@@ -84,11 +87,14 @@ void BM_SteadyBattleFrameAllocations(benchmark::State& state) {
     BattleRun::AttachBot(setup.bot);
     FrameLoop::RunFor(4.0);  // the first wave is out and moving
     std::uint64_t allocations = 0;
+    std::uint64_t laterAllocations = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
         const std::uint64_t before = benchsupport::AllocationCount();
         FrameLoop::Step();
-        allocations += benchsupport::AllocationCount() - before;
+        const std::uint64_t made = benchsupport::AllocationCount() - before;
+        allocations += made;
+        laterAllocations += frames >= 600 ? made : 0;
         ++frames;
         if (frames % 600 == 0) {
             state.PauseTiming();
@@ -102,6 +108,9 @@ void BM_SteadyBattleFrameAllocations(benchmark::State& state) {
     }
     state.counters["allocations_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["allocations_later_passes"] =
+        frames > 600 ? static_cast<double>(laterAllocations) / static_cast<double>(frames - 600)
+                     : 0.0;
 }
 BENCHMARK(BM_SteadyBattleFrameAllocations)->Arg(0)->Arg(1)->Iterations(3000);
 
