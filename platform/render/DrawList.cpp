@@ -25,6 +25,9 @@ void DrawList::Clear() {
     indices_.clear();
     commands_.clear();
     target_ = {};
+    targetCommand_ = 0;
+    targetVertex_ = 0;
+    targetIndex_ = 0;
     targetWidth_ = 0;
     targetHeight_ = 0;
     clipped_ = false;
@@ -40,28 +43,28 @@ void DrawList::BeginTarget(RenderTargetId target, int width, int height, bool cl
     stateChanged_ = true;
     if (clear) {
         // A clear is a command of its own even when nothing is drawn after it.
-        Command& command = Open();
+        Command& command = Open(false);
         command.clear = true;
         command.clearColor = clearColor;
     }
+    targetCommand_ = commands_.size();
+    targetVertex_ = vertices_.size();
+    targetIndex_ = indices_.size();
 }
 
 void DrawList::SetClip(bool clipped, const Rect& clip) {
-    if (clipped == clipped_ && (!clipped || clip == clip_)) {
-        return;
-    }
+    // Only the clip that follows changes; a batch breaks only for a quad that needs a scissor.
     clipped_ = clipped;
     clip_ = clip;
-    stateChanged_ = true;
 }
 
-DrawList::Command& DrawList::Open() {
+DrawList::Command& DrawList::Open(bool scissor) {
     Command& command = commands_.emplace_back();
     command.target = target_;
     command.targetWidth = targetWidth_;
     command.targetHeight = targetHeight_;
-    command.clipped = clipped_;
-    command.clip = clip_;
+    command.clipped = scissor;
+    command.clip = scissor ? clip_ : Rect{};
     command.firstIndex = static_cast<std::uint32_t>(indices_.size());
     stateChanged_ = false;
     return command;
@@ -84,10 +87,11 @@ void DrawList::AddQuad(const Quad& quad, const Transform2D& transform) {
     if (quad.color.a <= 0.0f || quad.rect.empty()) {
         return;
     }
-    const Rect& r = quad.rect;
-    const engine::Vector2 p[4] = {transform.Apply({r.x, r.y}), transform.Apply({r.right(), r.y}),
-                                  transform.Apply({r.right(), r.bottom()}),
-                                  transform.Apply({r.x, r.bottom()})};
+    Rect r = quad.rect;
+    Rect uv = quad.uv;
+    engine::Vector2 p[4] = {transform.Apply({r.x, r.y}), transform.Apply({r.right(), r.y}),
+                            transform.Apply({r.right(), r.bottom()}),
+                            transform.Apply({r.x, r.bottom()})};
     float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
     for (const engine::Vector2& v : p) {
         minX = std::min(minX, v.x);
@@ -104,21 +108,61 @@ void DrawList::AddQuad(const Quad& quad, const Transform2D& transform) {
         return;
     }
 
-    if (stateChanged_ || commands_.empty() || commands_.back().clear) {
-        Open();
+    bool scissor = false;
+    const bool inside = minX >= clip_.x && maxX <= clip_.right() && minY >= clip_.y &&
+                        maxY <= clip_.bottom();
+    if (clipped_ && !inside) {
+        if (transform.IsAxisAligned() && transform.a != 0.0f && transform.d != 0.0f) {
+            // Cut here instead: the clip's edges taken back into the quad's own units, the part
+            // of the picture shown shrinks with the rectangle.
+            const float x0 = (clip_.x - transform.tx) / transform.a;
+            const float x1 = (clip_.right() - transform.tx) / transform.a;
+            const float y0 = (clip_.y - transform.ty) / transform.d;
+            const float y1 = (clip_.bottom() - transform.ty) / transform.d;
+            const Rect cut = r.Intersect(
+                {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)});
+            if (cut.empty()) {
+                return;
+            }
+            uv = {uv.x + uv.width * (cut.x - r.x) / r.width,
+                  uv.y + uv.height * (cut.y - r.y) / r.height, uv.width * cut.width / r.width,
+                  uv.height * cut.height / r.height};
+            r = cut;
+            p[0] = transform.Apply({r.x, r.y});
+            p[1] = transform.Apply({r.right(), r.y});
+            p[2] = transform.Apply({r.right(), r.bottom()});
+            p[3] = transform.Apply({r.x, r.bottom()});
+        } else {
+            scissor = true;
+        }
+    }
+
+    if (quad.opaque && !scissor && transform.IsAxisAligned() && minX <= 0.0f && minY <= 0.0f &&
+        maxX >= static_cast<float>(targetWidth_) && maxY >= static_cast<float>(targetHeight_) &&
+        (!clipped_ || (clip_.x <= 0.0f && clip_.y <= 0.0f &&
+                       clip_.right() >= static_cast<float>(targetWidth_) &&
+                       clip_.bottom() >= static_cast<float>(targetHeight_)))) {
+        // Nothing drawn into this target so far would show.
+        commands_.resize(targetCommand_);
+        vertices_.resize(targetVertex_);
+        indices_.resize(targetIndex_);
+        stateChanged_ = true;
+    }
+    if (stateChanged_ || commands_.empty() || commands_.back().clear ||
+        commands_.back().clipped != scissor || (scissor && !(commands_.back().clip == clip_))) {
+        Open(scissor);
     }
     int slot = -1;
     if (quad.texture.valid()) {
         slot = SlotFor(commands_.back(), quad.texture);
         if (slot < 0) {
-            Open();
+            Open(scissor);
             slot = SlotFor(commands_.back(), quad.texture);
         }
     }
 
     const auto base = static_cast<std::uint32_t>(vertices_.size());
     const std::uint32_t rgba = PackColor(quad.color);
-    const Rect& uv = quad.uv;
     const float us[4] = {uv.x, uv.right(), uv.right(), uv.x};
     const float vs[4] = {uv.y, uv.y, uv.bottom(), uv.bottom()};
     for (int i = 0; i < 4; ++i) {

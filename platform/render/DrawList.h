@@ -12,7 +12,9 @@
 namespace platform::render {
 
 // A frame's 2D drawing as plain data: vertices in target pixels and the commands that draw
-// them. A command draws a run of quads that share a clip and a target, sampling up to
+// them. Axis-aligned quads are cut at the clip here, so a clip only needs a scissor (and a
+// command of its own) for a turned quad that crosses it. A command draws a run of quads that
+// share a scissor and a target, sampling up to
 // kTextureSlots textures (each vertex says which), so pictures of several atlases and the
 // glyph atlas interleave without breaking the batch. Clearing keeps the memory, so a steady
 // frame allocates nothing. Both renderers build one; the GLES renderer submits each command as
@@ -35,7 +37,7 @@ public:
         // Clear the target to `clearColor` before drawing.
         bool clear = false;
         engine::Color clearColor;
-        // Target pixels, origin top-left; none when `clipped` is false.
+        // The scissor in target pixels, origin top-left; none when `clipped` is false.
         bool clipped = false;
         Rect clip;
         std::array<TextureId, kTextureSlots> textures{};
@@ -59,7 +61,8 @@ public:
     // Target pixels; none to draw unclipped.
     void SetClip(bool clipped, const Rect& clip);
     // `transform` maps the quad's units to target pixels. Quads wholly outside the clip (or
-    // the target) and fully transparent ones are skipped.
+    // the target) and fully transparent ones are skipped; axis-aligned ones are cut at it. An
+    // opaque quad covering the whole target drops what was drawn into it before.
     void AddQuad(const Quad& quad, const Transform2D& transform);
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
@@ -71,13 +74,18 @@ public:
     int TargetCount() const;
 
 private:
-    Command& Open();
+    // A command drawing with the current clip as a scissor, or without one.
+    Command& Open(bool scissor);
     int SlotFor(Command& command, TextureId texture);
 
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<Command> commands_;
     RenderTargetId target_;
+    // Where the current target's drawing starts (after its clear).
+    std::size_t targetCommand_ = 0;
+    std::size_t targetVertex_ = 0;
+    std::size_t targetIndex_ = 0;
     int targetWidth_ = 0;
     int targetHeight_ = 0;
     bool clipped_ = false;

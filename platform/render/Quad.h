@@ -16,6 +16,10 @@ struct Quad {
     Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
     engine::Color color = engine::Color::white();
     Transform2D transform;
+    // The part of the texture shown has no transparent pixel and the colour's alpha is 1: the
+    // quad hides what is under it, so a quad covering the whole target saves drawing what
+    // came before.
+    bool opaque = false;
 };
 
 }  // namespace platform::render

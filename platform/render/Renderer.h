@@ -66,6 +66,13 @@ public:
     virtual void DestroyTexture(TextureId texture) = 0;
     // {0, 0} for an unknown id.
     virtual TextureSize GetTextureSize(TextureId texture) const = 0;
+    // Whether every pixel of the part `uv` (0..1) of the texture is fully opaque; false when
+    // the renderer does not know.
+    virtual bool IsOpaque(TextureId texture, const Rect& uv) const {
+        (void)texture;
+        (void)uv;
+        return false;
+    }
 
     // [SECTION] Render targets
     // An off-screen picture to draw into and then use as a texture. RenderError for a size out

@@ -1,5 +1,6 @@
 #include "platform/render/RecordingRenderer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -31,9 +32,10 @@ Quad QuadOf(TextureId texture, Rect rect) {
     return q;
 }
 
-// One draw call per run of quads sharing clip and target, with up to eight textures in a run:
-// pictures of several atlases and the glyph atlas interleave without breaking the batch.
-TEST(DrawListBatching, DrawCallsBreakOnlyOnClipTargetOrANinthTexture) {
+// One draw call per run of quads sharing scissor and target, with up to eight textures in a
+// run: pictures of several atlases and the glyph atlas interleave without breaking the batch,
+// and clips cut upright quads without a scissor.
+TEST(DrawListBatching, DrawCallsBreakOnlyOnAScissorTargetOrANinthTexture) {
     RecordingRenderer renderer;
     std::vector<TextureId> textures;
     for (int i = 0; i < 9; ++i) {
@@ -70,6 +72,20 @@ TEST(DrawListBatching, DrawCallsBreakOnlyOnClipTargetOrANinthTexture) {
              r.DrawQuad(QuadOf(t[0], {0, 0, 10, 10}));
              r.SetClip(Rect{0, 0, 50, 50});  // the same clip again changes nothing
              r.DrawQuad(QuadOf(t[0], {0, 0, 10, 10}));
+             r.SetClip(std::nullopt);
+             r.DrawQuad(QuadOf(t[0], {0, 0, 10, 10}));
+         },
+         1},
+        {"a turned quad across a clip needs a scissor, one inside it does not",
+         [](RecordingRenderer& r, const std::vector<TextureId>& t, RenderTargetId) {
+             r.DrawQuad(QuadOf(t[0], {0, 0, 10, 10}));
+             r.SetClip(Rect{0, 0, 50, 50});
+             Quad turned = QuadOf(t[0], {0, 0, 60, 10});
+             turned.transform = Transform2D::Translation(20, 20) * Transform2D::Rotation(30);
+             r.DrawQuad(turned);
+             r.DrawQuad(turned);  // the same scissor: the same call
+             turned.rect = {0, 0, 5, 5};
+             r.DrawQuad(turned);
              r.SetClip(std::nullopt);
              r.DrawQuad(QuadOf(t[0], {0, 0, 10, 10}));
          },
@@ -128,11 +144,58 @@ TEST(RecordingRenderer, ViewMapsQuadsAndClipsToTargetPixels) {
     EXPECT_EQ(renderer.quads()[0].Bounds(), (Rect{200, 100, 60, 80}));
     ASSERT_TRUE(renderer.quads()[0].clip);
     EXPECT_EQ(*renderer.quads()[0].clip, (Rect{20, 120, 200, 100}));
-    // The draw list holds the clip the GPU scissors with.
+    // The draw list cuts the quad at the clip itself (its top quarter goes, and that part of
+    // the picture with it), so no scissor is needed.
     const auto& commands = renderer.drawList().commands();
     ASSERT_FALSE(commands.empty());
-    EXPECT_TRUE(commands.back().clipped);
-    EXPECT_EQ(commands.back().clip, (Rect{20, 120, 200, 100}));
+    EXPECT_FALSE(commands.back().clipped);
+    const auto& v = renderer.drawList().vertices();
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_FLOAT_EQ(v[0].y, 120.0f);
+    EXPECT_FLOAT_EQ(v[2].y, 180.0f);
+    EXPECT_FLOAT_EQ(v[0].v, 0.25f);
+    EXPECT_FLOAT_EQ(v[2].v, 1.0f);
+}
+
+// Cut quads show the part of the picture under what is left of them, flipped pictures too.
+TEST(DrawListBatching, ClipsCutUprightQuadsAndTheirPictureAlike) {
+    struct Case {
+        const char* name;
+        Transform2D transform;
+        Rect uv;
+        Rect expectedBox;  // target pixels
+        float u0, u1;      // u at the left and right edge left
+    };
+    const Rect clip{10, 0, 20, 100};
+    const Case cases[] = {
+        {"cut on both sides", Transform2D::Translation(0, 0), {0, 0, 1, 1}, {10, 0, 20, 10},
+         0.25f, 0.75f},
+        {"mirrored by the transform", Transform2D::Translation(40, 0) * Transform2D::Scale(-1, 1),
+         {0, 0, 1, 1}, {10, 0, 20, 10}, 0.75f, 0.25f},
+        {"a flipped part of an atlas", Transform2D::Translation(0, 0), {0.5f, 0, -0.5f, 1},
+         {10, 0, 20, 10}, 0.375f, 0.125f},
+        {"scaled", Transform2D::Scale(0.5f, 1), {0, 0, 1, 1}, {10, 0, 10, 10}, 0.5f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList list;
+        list.BeginTarget({}, 100, 100, false, Color::black());
+        list.SetClip(true, clip);
+        Quad q = QuadOf({1}, {0, 0, 40, 10});
+        q.uv = c.uv;
+        list.AddQuad(q, c.transform);
+        ASSERT_EQ(list.vertices().size(), 4u);
+        const auto& v = list.vertices();
+        const float left = std::min(v[0].x, v[1].x);
+        const float right = std::max(v[0].x, v[1].x);
+        EXPECT_FLOAT_EQ(left, c.expectedBox.x);
+        EXPECT_FLOAT_EQ(right, c.expectedBox.right());
+        const auto& atLeft = v[0].x < v[1].x ? v[0] : v[1];
+        const auto& atRight = v[0].x < v[1].x ? v[1] : v[0];
+        EXPECT_FLOAT_EQ(atLeft.u, c.u0);
+        EXPECT_FLOAT_EQ(atRight.u, c.u1);
+        EXPECT_FALSE(list.commands().back().clipped);
+    }
 }
 
 TEST(RecordingRenderer, RefusesBadPicturesAndKeepsWhatItHad) {
@@ -176,6 +239,53 @@ TEST(RecordingRenderer, TextsRecordTheirGlyphsAndTheFaceOfEach) {
     EXPECT_EQ(text.glyphs[1].faceName, "CJK");
     // 20-pixel glyphs: 'A' advances 10 pixels, then the CJK glyph is 20 pixels wide.
     EXPECT_EQ(text.glyphs[1].box, (Rect{20, 10, 20, 20}));
+}
+
+// An opaque quad over the whole target hides what was drawn into it before: that is not
+// drawn. Anything less (a part of the target, a see-through quad, a clip) keeps it.
+TEST(DrawListBatching, AnOpaqueQuadOverTheWholeTargetDropsWhatItHides) {
+    struct Case {
+        const char* name;
+        Rect cover;
+        bool opaque;
+        float alpha;
+        bool clipped;
+        int quadsLeft;
+    };
+    const Case cases[] = {
+        {"opaque over all of it", {0, 0, 100, 100}, true, 1.0f, false, 1},
+        {"larger than the target", {-10, -10, 120, 120}, true, 1.0f, false, 1},
+        {"opaque over a part", {0, 0, 100, 99}, true, 1.0f, false, 3},
+        {"a picture with transparent pixels", {0, 0, 100, 100}, false, 1.0f, false, 3},
+        {"in a clip", {0, 0, 100, 100}, true, 1.0f, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList list;
+        list.BeginTarget({}, 100, 100, true, Color::black());
+        list.AddQuad(QuadOf({1}, {0, 0, 50, 50}), {});
+        list.AddQuad(QuadOf({2}, {50, 50, 50, 50}), {});
+        if (c.clipped) {
+            list.SetClip(true, {10, 10, 80, 80});
+        }
+        Quad cover = QuadOf({3}, c.cover);
+        cover.opaque = c.opaque;
+        cover.color.a = c.alpha;
+        list.AddQuad(cover, {});
+        EXPECT_EQ(list.quadCount(), c.quadsLeft);
+        EXPECT_TRUE(list.commands().front().clear) << "the clear stays";
+    }
+    // Into a target: only what that target had goes; the frame keeps its own.
+    DrawList list;
+    list.BeginTarget({}, 100, 100, true, Color::black());
+    list.AddQuad(QuadOf({1}, {0, 0, 50, 50}), {});
+    list.BeginTarget({7}, 20, 20, true, Color::clear());
+    list.AddQuad(QuadOf({2}, {0, 0, 5, 5}), {});
+    Quad cover = QuadOf({3}, {0, 0, 20, 20});
+    cover.opaque = true;
+    list.AddQuad(cover, {});
+    EXPECT_EQ(list.quadCount(), 2);
+    EXPECT_EQ(list.TargetCount(), 2);
 }
 
 }  // namespace

@@ -59,7 +59,14 @@ in vec4 vColor;
 flat in int vSlot;
 out vec4 fragColor;
 void main() {
-    vec2 dx = dFdx(vUV);
+)";
+    if (slots == 1) {
+        // Sampled unconditionally: no control flow for a software rasterizer to run masked.
+        source += "    vec4 t = vSlot < 0 ? vec4(1.0) : texture(uTextures[0], vUV);\n";
+        source += "    fragColor = vColor * t;\n}\n";
+        return source;
+    }
+    source += R"(    vec2 dx = dFdx(vUV);
     vec2 dy = dFdy(vUV);
     vec4 t = vec4(1.0);
 )";
@@ -76,6 +83,9 @@ GLuint Compile(GLenum type, const char* source) {
     return CompileShader(type, source, "renderer",
                          type == GL_VERTEX_SHADER ? "vertex" : "fragment");
 }
+
+// The side of a page of pictures: a package atlas of 2048 x 2048 takes a quarter.
+constexpr int kPageSide = 4096;
 
 std::string TextureName(std::string_view name) {
     return "texture '" + std::string(name) + "'";
@@ -102,6 +112,9 @@ GlesRenderer::GlesRenderer(text::GlyphSource* fonts) : fonts_(fonts) {
                           deviceName.find("softpipe") != std::string_view::npos ||
                           deviceName.find("SwiftShader") != std::string_view::npos;
     list_.SetTextureSlots(softwareRasterizer_ ? 1 : DrawList::kTextureSlots);
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    pages_ = TexturePages(std::min<int>(kPageSide, std::max<GLint>(maxSide, 64)));
 
     const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
     try {
@@ -187,7 +200,60 @@ TextureId GlesRenderer::CreateTexture(const PixelImage& image, std::string_view 
                           std::to_string(image.height) + " pixels with " +
                           std::to_string(image.rgba.size()) + " bytes is not an RGBA image");
     }
-    Texture texture{0, image.width, image.height};
+    const std::optional<TexturePages::Place> place = pages_.Allocate(image.width, image.height);
+    if (!place) {
+        return OwnTexture(image, name);
+    }
+    if (static_cast<std::size_t>(place->page) >= pageTextures_.size()) {
+        PixelImage blank;
+        blank.width = pages_.pageSide();
+        blank.height = pages_.pageSide();
+        blank.rgba.assign(static_cast<std::size_t>(blank.width) * blank.height * 4, 0);
+        try {
+            pageTextures_.push_back(OwnTexture(blank, "page of pictures"));
+        } catch (const RenderError&) {
+            pages_.Free(*place);
+            throw;
+        }
+    }
+    UploadToPage(*place, 0, 0, image);
+    const TextureId id{nextId_++};
+    Texture& texture =
+        textures_.emplace(id.value, Texture{0, image.width, image.height, place, {}}).first->second;
+    texture.opaque.resize(static_cast<std::size_t>(image.width) * image.height);
+    for (std::size_t i = 0; i < texture.opaque.size(); ++i) {
+        texture.opaque[i] = image.rgba[i * 4 + 3] == 255;
+    }
+    return id;
+}
+
+bool GlesRenderer::IsOpaque(TextureId texture, const Rect& uv) const {
+    auto it = textures_.find(texture.value);
+    if (it == textures_.end() || it->second.opaque.empty()) {
+        return false;
+    }
+    const Texture& t = it->second;
+    // The texels the part samples, taken whole.
+    const int x0 = std::max(0, static_cast<int>(std::floor(std::min(uv.x, uv.right()) * t.width)));
+    const int x1 = std::min(t.width, static_cast<int>(std::ceil(std::max(uv.x, uv.right()) * t.width)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(std::min(uv.y, uv.bottom()) * t.height)));
+    const int y1 =
+        std::min(t.height, static_cast<int>(std::ceil(std::max(uv.y, uv.bottom()) * t.height)));
+    if (x0 >= x1 || y0 >= y1) {
+        return false;
+    }
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (!t.opaque[static_cast<std::size_t>(y) * t.width + x]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TextureId GlesRenderer::OwnTexture(const PixelImage& image, std::string_view name) {
+    Texture texture{0, image.width, image.height, std::nullopt, {}};
     glGenTextures(1, &texture.name);
     glBindTexture(GL_TEXTURE_2D, texture.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -204,6 +270,52 @@ TextureId GlesRenderer::CreateTexture(const PixelImage& image, std::string_view 
     const TextureId id{nextId_++};
     textures_.emplace(id.value, texture);
     return id;
+}
+
+void GlesRenderer::UploadToPage(const TexturePages::Place& place, int x, int y,
+                                const PixelImage& pixels) {
+    // Where the part touches the picture's edge, its edge pixels are repeated into the gutter,
+    // as clamping would repeat them for a texture of its own.
+    constexpr int g = TexturePages::kGutter;
+    const int left = x == 0 ? g : 0;
+    const int top = y == 0 ? g : 0;
+    const int right = x + pixels.width == place.width ? g : 0;
+    const int bottom = y + pixels.height == place.height ? g : 0;
+    const int w = pixels.width + left + right;
+    const int h = pixels.height + top + bottom;
+    gutterScratch_.resize(static_cast<std::size_t>(w) * h * 4);
+    for (int row = 0; row < h; ++row) {
+        const int from = std::clamp(row - top, 0, pixels.height - 1);
+        const std::uint8_t* source = &pixels.rgba[static_cast<std::size_t>(from) * pixels.width * 4];
+        std::uint8_t* out = &gutterScratch_[static_cast<std::size_t>(row) * w * 4];
+        for (int i = 0; i < left; ++i) {
+            std::memcpy(out + i * 4, source, 4);
+        }
+        std::memcpy(out + left * 4, source, static_cast<std::size_t>(pixels.width) * 4);
+        for (int i = 0; i < right; ++i) {
+            std::memcpy(out + (left + pixels.width + i) * 4, source + (pixels.width - 1) * 4, 4);
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D,
+                  textures_.at(pageTextures_[static_cast<std::size_t>(place.page)].value).name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, place.x + x - left, place.y + y - top, w, h, GL_RGBA,
+                    GL_UNSIGNED_BYTE, gutterScratch_.data());
+}
+
+void GlesRenderer::ToPage(TextureId& texture, Rect& uv) const {
+    auto it = textures_.find(texture.value);
+    if (it == textures_.end() || !it->second.place) {
+        return;
+    }
+    const TexturePages::Place& place = *it->second.place;
+    const float side = static_cast<float>(pages_.pageSide());
+    const float w = static_cast<float>(place.width);
+    const float h = static_cast<float>(place.height);
+    texture = pageTextures_[static_cast<std::size_t>(place.page)];
+    uv = {(static_cast<float>(place.x) + uv.x * w) / side,
+          (static_cast<float>(place.y) + uv.y * h) / side, uv.width * w / side,
+          uv.height * h / side};
 }
 
 TextureId GlesRenderer::CreateTextureFromPng(std::span<const std::uint8_t> png,
@@ -240,6 +352,11 @@ void GlesRenderer::UpdateTexture(TextureId texture, int x, int y, const PixelIma
         x + pixels.width > it->second.width || y + pixels.height > it->second.height) {
         throw RenderError("texture update outside the texture");
     }
+    it->second.opaque.clear();
+    if (it->second.place) {
+        UploadToPage(*it->second.place, x, y, pixels);
+        return;
+    }
     glBindTexture(GL_TEXTURE_2D, it->second.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -248,10 +365,16 @@ void GlesRenderer::UpdateTexture(TextureId texture, int x, int y, const PixelIma
 
 void GlesRenderer::DestroyTexture(TextureId texture) {
     auto it = textures_.find(texture.value);
-    if (it != textures_.end()) {
-        glDeleteTextures(1, &it->second.name);
-        textures_.erase(it);
+    if (it == textures_.end() ||
+        std::find(pageTextures_.begin(), pageTextures_.end(), texture) != pageTextures_.end()) {
+        return;
     }
+    if (it->second.place) {
+        pages_.Free(*it->second.place);
+    } else {
+        glDeleteTextures(1, &it->second.name);
+    }
+    textures_.erase(it);
 }
 
 TextureSize GlesRenderer::GetTextureSize(TextureId texture) const {
@@ -271,7 +394,7 @@ RenderTargetId GlesRenderer::CreateRenderTarget(int width, int height) {
     blank.width = width;
     blank.height = height;
     blank.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    const TextureId texture = CreateTexture(blank, "render target");
+    const TextureId texture = OwnTexture(blank, "render target");
     Target target{0, texture, width, height};
     glGenFramebuffers(1, &target.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
@@ -487,7 +610,9 @@ void GlesRenderer::SetClip(std::optional<Rect> clip) {
 }
 
 void GlesRenderer::DrawQuad(const Quad& quad) {
-    list_.AddQuad(quad, view_ * quad.transform);
+    Quad paged = quad;
+    ToPage(paged.texture, paged.uv);
+    list_.AddQuad(paged, view_ * quad.transform);
 }
 
 void GlesRenderer::DrawText(const TextRun& run) {
@@ -507,6 +632,7 @@ void GlesRenderer::DrawText(const TextRun& run) {
         }
         quad.texture = entry->texture;
         quad.uv = entry->uv;
+        ToPage(quad.texture, quad.uv);
         if (upright) {
             // Whole pixels, at the size the glyph was drawn, so text stays sharp.
             const engine::Vector2 p = t.Apply({g.x, g.y});

@@ -86,6 +86,8 @@ struct UIDrawPass::Picture {
     float pixelWidth = 0.0f;
     float pixelHeight = 0.0f;
     uikit::ItemData::NineSlice borders;
+    // No transparent pixel in the part shown.
+    bool opaque = false;
 };
 
 UIDrawPass::UIDrawPass(Renderer& renderer) : renderer_(renderer) {
@@ -205,6 +207,8 @@ const UIDrawPass::Picture* UIDrawPass::Resolve(
         picture->pixelWidth = static_cast<float>(size.width);
         picture->pixelHeight = static_cast<float>(size.height);
     }
+    picture->opaque =
+        picture->texture.valid() && renderer_.IsOpaque(picture->texture, picture->uv);
     const Picture* result = picture->texture.valid() ? picture.get() : nullptr;
     pictures_[texture.get()] = std::move(picture);
     return result;
@@ -292,6 +296,7 @@ void UIDrawPass::DrawPicture(const std::shared_ptr<const uikit::Texture>& textur
     quad.texture = picture->texture;
     quad.color = WithAlpha(color, alpha);
     quad.transform = transform;
+    quad.opaque = picture->opaque && quad.color.a >= 1.0f;
     const Rect& uv = picture->uv;
     const uikit::ItemData::NineSlice& b = picture->borders;
     if (!b.IsSet() || fill < 1.0f || picture->pixelWidth <= 0.0f || picture->pixelHeight <= 0.0f) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <GLES3/gl3.h>
@@ -123,7 +124,8 @@ TEST_F(GlesRendererTest, APngPictureIsDrawnAtItsRectangleAndClipped) {
     quad.rect = {20, 60, 80, 20};
     renderer_->DrawQuad(quad);
     renderer_->EndFrame();
-    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 2);
+    // The clip cuts the upright quad itself: no scissor, one call.
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1);
 
     ExpectColor(Pixel(60, 60), {255, 0, 0, 255}, "left half");
     ExpectColor(Pixel(180, 60), {0, 0, 255, 255}, "right half");
@@ -133,8 +135,8 @@ TEST_F(GlesRendererTest, APngPictureIsDrawnAtItsRectangleAndClipped) {
     ExpectColor(Pixel(70, 130), {255, 255, 255, 255}, "cut off by the clip");
 }
 
-// Quads of several textures in one draw call each sample their own texture, whatever the
-// shader variant the call needs (one, two, four or eight textures).
+// Quads of several pictures in one draw call each sample their own picture: small pictures
+// share a page, so they draw in one call on any device.
 TEST_F(GlesRendererTest, EachQuadOfABatchSamplesItsOwnTexture) {
     const Rgba colours[] = {{255, 0, 0, 255},     {0, 255, 0, 255},   {0, 0, 255, 255},
                             {255, 255, 0, 255},   {0, 255, 255, 255}, {255, 0, 255, 255},
@@ -167,14 +169,69 @@ TEST_F(GlesRendererTest, EachQuadOfABatchSamplesItsOwnTexture) {
             renderer_->DrawQuad(quad);
         }
         renderer_->EndFrame();
-        // One call on a GPU; on a software rasterizer one per texture.
-        EXPECT_EQ(renderer_->lastFrameStats().drawCalls,
-                  renderer_->softwareRasterizer() ? count : 1);
+        EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1);
         for (int i = 0; i < count; ++i) {
             ExpectColor(Pixel(i * 30 + 15, 15), colours[i], "textured");
             ExpectColor(Pixel(i * 30 + 15, 55), {255, 255, 255, 255}, "plain colour");
         }
     }
+}
+
+// Pictures on one page: magnified far, a picture's edge still shows its own colour, not its
+// neighbour's; an update (how the glyph atlas grows) lands in its picture, and a freed
+// picture's place serves the next one.
+TEST_F(GlesRendererTest, PicturesSharingAPageKeepTheirOwnEdgesAndUpdates) {
+    const auto solid = [](int w, int h, Rgba c) {
+        PixelImage image;
+        image.width = w;
+        image.height = h;
+        image.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+        for (std::size_t p = 0; p < image.rgba.size(); p += 4) {
+            image.rgba[p] = static_cast<std::uint8_t>(c.r);
+            image.rgba[p + 1] = static_cast<std::uint8_t>(c.g);
+            image.rgba[p + 2] = static_cast<std::uint8_t>(c.b);
+            image.rgba[p + 3] = 255;
+        }
+        return image;
+    };
+    const TextureId red = renderer_->CreateTexture(solid(2, 2, {255, 0, 0, 255}), "red");
+    const TextureId green = renderer_->CreateTexture(solid(2, 2, {0, 255, 0, 255}), "green");
+    const TextureId gone = renderer_->CreateTexture(solid(8, 8, {0, 0, 0, 255}), "gone");
+    renderer_->DestroyTexture(gone);
+    const TextureId blue = renderer_->CreateTexture(solid(8, 8, {0, 0, 255, 255}), "blue");
+    renderer_->UpdateTexture(blue, 4, 0, solid(4, 8, {255, 255, 0, 255}));
+    EXPECT_EQ(renderer_->GetTextureSize(blue).width, 8);
+
+    renderer_->BeginFrame(kWidth, kHeight, Color::black());
+    Quad quad;
+    for (const auto& [texture, x] : {std::pair{red, 0.0f}, {green, 100.0f}}) {
+        quad.texture = texture;
+        quad.rect = {x, 0, 80, 80};
+        renderer_->DrawQuad(quad);
+    }
+    quad.texture = blue;
+    quad.rect = {200, 0, 80, 80};
+    renderer_->DrawQuad(quad);
+    renderer_->EndFrame();
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1);
+    for (const auto& [x, y] : {std::pair{0, 0}, {79, 0}, {0, 79}, {79, 79}, {40, 40}}) {
+        ExpectColor(Pixel(x, y), {255, 0, 0, 255}, "red, edge and middle");
+        ExpectColor(Pixel(100 + x, y), {0, 255, 0, 255}, "green, edge and middle");
+    }
+    ExpectColor(Pixel(205, 40), {0, 0, 255, 255}, "blue, left of the update");
+    ExpectColor(Pixel(279, 40), {255, 255, 0, 255}, "the update, at the picture's right edge");
+
+    // What the pass needs to know to skip what an opaque picture hides.
+    PixelImage holed = solid(4, 4, {255, 255, 255, 255});
+    holed.rgba[(1 * 4 + 3) * 4 + 3] = 0;  // pixel (3, 1) is see-through
+    const TextureId part = renderer_->CreateTexture(holed, "holed");
+    EXPECT_TRUE(renderer_->IsOpaque(part, {0, 0, 0.75f, 1}));
+    EXPECT_TRUE(renderer_->IsOpaque(part, {0.75f, 0.5f, 0.25f, 0.5f}));
+    EXPECT_FALSE(renderer_->IsOpaque(part, {0, 0, 1, 1}));
+    EXPECT_FALSE(renderer_->IsOpaque(part, {0.5f, 0.25f, 0.5f, 0.25f}));
+    EXPECT_TRUE(renderer_->IsOpaque(red, {0, 0, 1, 1}));
+    renderer_->UpdateTexture(red, 0, 0, solid(1, 1, {0, 0, 0, 255}));
+    EXPECT_FALSE(renderer_->IsOpaque(red, {0, 0, 1, 1})) << "not known after an update";
 }
 
 TEST_F(GlesRendererTest, BrokenPngBytesAreRefusedAndNothingIsLost) {
