@@ -162,9 +162,11 @@ BattleLayout::LookSpec ReadLook(const json& j) {
                 Fail(where, "expected an object of surface names");
             }
             for (const auto& [surface, address] : value.items()) {
+                // Clang 14 cannot capture a structured binding.
+                const std::string& surfaceName = surface;
                 const bool known = std::any_of(std::begin(BattleLayout::kSurfaceNames),
                                                std::end(BattleLayout::kSurfaceNames),
-                                               [&](const char* name) { return surface == name; });
+                                               [&](const char* name) { return surfaceName == name; });
                 if (!known || !address.is_string() || address.get<std::string>().empty()) {
                     Fail(where + "." + surface,
                          known ? "expected a texture address" : "unknown surface");
