@@ -164,9 +164,10 @@ BattleLayout::LookSpec ReadLook(const json& j) {
             for (const auto& [surface, address] : value.items()) {
                 // Clang 14 cannot capture a structured binding.
                 const std::string& surfaceName = surface;
-                const bool known = std::any_of(std::begin(BattleLayout::kSurfaceNames),
-                                               std::end(BattleLayout::kSurfaceNames),
-                                               [&](const char* name) { return surfaceName == name; });
+                const bool known =
+                    std::any_of(std::begin(BattleLayout::kSurfaceNames),
+                                std::end(BattleLayout::kSurfaceNames),
+                                [&](const char* name) { return surfaceName == name; });
                 if (!known || !address.is_string() || address.get<std::string>().empty()) {
                     Fail(where + "." + surface,
                          known ? "expected a texture address" : "unknown surface");
