@@ -67,14 +67,8 @@ void Button::RelatedPageChanged() {
 }
 
 void Button::ConstructExtension() {
-    // The parts show what the descriptor gave the button, or give it theirs.
-    // A button's labels sit in the middle of their boxes unless told otherwise later.
-    for (const std::shared_ptr<Element>& child : children()) {
-        if (auto* text = dynamic_cast<Text*>(child.get())) {
-            text->SetAlign(AlignType::Center);
-            text->SetVerticalAlign(VertAlignType::Middle);
-        }
-    }
+    // The parts show what the descriptor gave the button, or give it theirs. Labels align as
+    // their package says (a button's texts default to the middle there).
     if (Element* part = GetChild("title")) {
         if (title_.empty()) {
             title_ = part->text();

@@ -471,6 +471,8 @@ std::shared_ptr<Element> Package::BuildPart(const ItemData& owner, const PartDat
                 text->SetFontSize(part.fontSize);
             }
             text->SetColor(FromRgb(part.color));
+            text->SetAlign(part.align);
+            text->SetVerticalAlign(part.verticalAlign);
             element = text;
             break;
         }

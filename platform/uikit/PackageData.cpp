@@ -21,7 +21,7 @@ namespace platform::uikit {
 namespace {
 
 constexpr char kMagic[4] = {'W', 'S', 'U', 'I'};
-constexpr std::uint16_t kVersion = 2;
+constexpr std::uint16_t kVersion = 3;
 
 // Far above anything a real package holds; they stop hostile counts before any allocation.
 constexpr std::uint32_t kMaxString = 64 * 1024;
@@ -580,6 +580,8 @@ void WritePart(Writer& w, const PartData& part) {
     w.Str(part.itemUrl);
     w.I32(part.fontSize);
     w.U32(part.color);
+    w.U8(static_cast<std::uint8_t>(part.align));
+    w.U8(static_cast<std::uint8_t>(part.verticalAlign));
     w.I32(part.group);
     w.I32(part.gearController);
     w.Count(part.gearPages.size());
@@ -800,6 +802,8 @@ PartData ReadPart(Reader& r) {
     part.itemUrl = r.Str("item URL");
     part.fontSize = r.I32("font size");
     part.color = r.U32("colour");
+    part.align = r.Enum("text alignment", AlignType::Right);
+    part.verticalAlign = r.Enum("vertical text alignment", VertAlignType::Bottom);
     part.group = r.I32("group");
     part.gearController = r.I32("gear controller");
     const std::size_t gearPages = r.Count("gear page", kMaxPages, 4);

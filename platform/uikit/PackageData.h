@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/uikit/ElementKind.h"
+#include "platform/uikit/TextAlign.h"
 
 namespace platform::uikit {
 
@@ -131,6 +132,9 @@ struct PartData {
     int fontSize = 0;
     // 0xRRGGBB; graphs use it as the fill.
     std::uint32_t color = 0;
+    // Where a text's lines sit in its box.
+    AlignType align = AlignType::Left;
+    VertAlignType verticalAlign = VertAlignType::Top;
 
     // Index of the group part this part belongs to, -1 for none.
     int group = -1;

@@ -105,7 +105,16 @@ protected:
         title.height = 60;
         title.text = "OK";
         title.fontSize = 20;
-        button.parts = {title};
+        title.align = AlignType::Center;
+        title.verticalAlign = VertAlignType::Middle;
+        // A note the package puts at the bottom right of the button.
+        PartData note = title;
+        note.id = "n1";
+        note.name = "note";
+        note.text = "x2";
+        note.align = AlignType::Right;
+        note.verticalAlign = VertAlignType::Bottom;
+        button.parts = {title, note};
         // Four frames of 32 x 32 side by side from (0, 64), and a component that shows them.
         ItemData clip = tile;
         clip.id = "spark";
@@ -411,7 +420,7 @@ TEST_F(UIDrawPassTest, TextsAndGraphsDrawInTheirBoxes) {
     Root::inst().AddChild(button);
 
     DrawFrame();
-    ASSERT_EQ(renderer_.texts().size(), 3u);
+    ASSERT_EQ(renderer_.texts().size(), 4u);
     const auto& drawn = renderer_.texts()[0];
     ExpectRect(drawn.box, {100, 40, 300, 50});
     EXPECT_EQ(drawn.align, TextAlign::Center);
@@ -426,13 +435,20 @@ TEST_F(UIDrawPassTest, TextsAndGraphsDrawInTheirBoxes) {
     EXPECT_EQ(renderer_.texts()[1].text, "name");
     EXPECT_FLOAT_EQ(renderer_.texts()[1].color.a, 0.5f);
 
-    // A button's title is centred both ways: "OK" is 20 wide and 25 high in 200 x 60.
+    // Texts align as their package says: "OK" is 20 wide and 25 high, centred both ways in
+    // 200 x 60; "x2" at the bottom right.
     const auto& ok = renderer_.texts()[2];
     EXPECT_EQ(ok.text, "OK");
     EXPECT_EQ(ok.align, TextAlign::Center);
     ASSERT_EQ(ok.glyphs.size(), 2u);
     EXPECT_NEAR(ok.glyphs[0].box.x, 600 + 90, 0.01f);
     EXPECT_NEAR(ok.glyphs[0].box.y, 300 + 17.5f, 0.01f);
+    const auto& note = renderer_.texts()[3];
+    EXPECT_EQ(note.text, "x2");
+    EXPECT_EQ(note.align, TextAlign::Right);
+    ASSERT_EQ(note.glyphs.size(), 2u);
+    EXPECT_NEAR(note.glyphs[0].box.x, 600 + 200 - 20, 0.01f);
+    EXPECT_NEAR(note.glyphs[0].box.y, 300 + 35.0f, 0.01f);
 
     // The rectangle: its fill inside the outline, then four edges.
     std::vector<Rect> plain;

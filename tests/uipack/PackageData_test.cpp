@@ -93,6 +93,8 @@ PackageData FullPackage() {
     title.text = "OK \xe7\xa1\xae\xe5\xae\x9a";
     title.fontSize = 20;
     title.color = 0x123456;
+    title.align = platform::uikit::AlignType::Right;
+    title.verticalAlign = platform::uikit::VertAlignType::Bottom;
     button.parts.push_back(title);
     button.controllers.push_back({"button", {"up", "down"}, 0});
     package.items.push_back(button);

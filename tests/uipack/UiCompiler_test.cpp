@@ -114,6 +114,25 @@ TEST(UiCompiler, GoodSourcesCompileToAValidPackageAndBindings) {
     ASSERT_EQ(package.atlases.size(), 1u);
     EXPECT_GE(package.atlases[0].width, 1280);
 
+    // Texts align as they say; a button's texts sit in the middle unless they say otherwise.
+    const auto* button = package.data.FindItemByName("Btn_Ok");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->parts[0].align, platform::uikit::AlignType::Center);
+    EXPECT_EQ(button->parts[0].verticalAlign, platform::uikit::VertAlignType::Middle);
+    auto files = GoodFiles();
+    files[2].text = Replace(files[2].text, "text=\"OK\"", "text=\"OK\" align=\"right\" valign=\"bottom\"");
+    files[3].text = Replace(files[3].text, "<graph at=\"0\" name=\"Shade\" size=\"10,10\" shape=\"rect\" color=\"#102030\"/>",
+                            "<graph at=\"0\" name=\"Shade\" size=\"10,10\" shape=\"rect\" color=\"#102030\"/>\n"
+                            "    <text at=\"1\" name=\"Label\" size=\"10,10\" text=\"a\"/>");
+    const auto aligned = Compile({ReadPackageFiles(files)});
+    const auto& data = aligned[0].data;
+    EXPECT_EQ(data.FindItemByName("Btn_Ok")->parts[0].align, platform::uikit::AlignType::Right);
+    EXPECT_EQ(data.FindItemByName("Btn_Ok")->parts[0].verticalAlign,
+              platform::uikit::VertAlignType::Bottom);
+    EXPECT_EQ(data.FindItemByName("Panel")->parts[1].align, platform::uikit::AlignType::Left);
+    EXPECT_EQ(data.FindItemByName("Panel")->parts[1].verticalAlign,
+              platform::uikit::VertAlignType::Top);
+
     ASSERT_EQ(package.classes.size(), 1u);
     const auto& binding = package.classes[0];
     EXPECT_EQ(binding.className, "UI_Main");
@@ -137,6 +156,12 @@ TEST(UiCompiler, BadSourcesNameFileLineAndReason) {
          "Sample/Main.xml:8: not well-formed XML: Error parsing start element tag"},
         {"Sample/Panel.xml",
          "shape=", "shap=", "Sample/Panel.xml:4: unknown attribute \"shap\" on <graph>"},
+        {"Sample/Btn_Ok.xml", "text=\"OK\"", "text=\"OK\" align=\"centre\"",
+         "Sample/Btn_Ok.xml:4: align \"centre\" is not left, center or right"},
+        {"Sample/Btn_Ok.xml", "text=\"OK\"", "text=\"OK\" valign=\"center\"",
+         "Sample/Btn_Ok.xml:4: valign \"center\" is not top, middle or bottom"},
+        {"Sample/Panel.xml", "shape=", "align=\"left\" shape=",
+         "Sample/Panel.xml:4: align and valign belong to text and input parts"},
         {"Sample/Main.xml", "at=\"1\"", "at=\"2\"",
          "Sample/Main.xml:9: part \"Ok\" is marked at=2 but is child 1"},
         {"Sample/Main.xml", "item=\"Btn_Ok\"", "item=\"Nope\"",

@@ -308,8 +308,9 @@ inline void ReadResource(const XmlFile& file, const pugi::xml_node& node, Packag
     package.resources.push_back(std::move(item));
 }
 
+// `inButton`: the part belongs to a button item, whose texts sit in the middle unless told.
 inline ui::PartData ReadPart(const XmlFile& file, const pugi::xml_node& node, int index,
-                             PartSource& source) {
+                             PartSource& source, bool inButton) {
     ui::PartData part;
     const auto kind = ui::KindFromName(node.name());
     if (!kind) {
@@ -320,7 +321,7 @@ inline ui::PartData ReadPart(const XmlFile& file, const pugi::xml_node& node, in
                "touchable", "text",  "src",      "url",   "item",    "fontSize", "color",
                "group",     "gear",  "selected", "page",  "default", "layout",   "lineGap",
                "colGap",    "min",   "max",      "value", "playing", "frame",    "maxLength",
-               "prompt",    "shape", "bind"});
+               "prompt",    "shape", "bind",     "align", "valign"});
     source.line = file.LineOf(node);
     part.kind = *kind;
     if (node.attribute("at")) {
@@ -368,6 +369,37 @@ inline ui::PartData ReadPart(const XmlFile& file, const pugi::xml_node& node, in
             file.Fail(node, "color \"" + std::string(text) + "\" is not #RRGGBB");
         }
         part.color = value;
+    }
+    const bool isText =
+        part.kind == ui::ElementKind::Text || part.kind == ui::ElementKind::TextInput;
+    if ((node.attribute("align") || node.attribute("valign")) && !isText) {
+        file.Fail(node, "align and valign belong to text and input parts");
+    }
+    part.align = inButton ? ui::AlignType::Center : ui::AlignType::Left;
+    part.verticalAlign = inButton ? ui::VertAlignType::Middle : ui::VertAlignType::Top;
+    if (const pugi::xml_attribute align = node.attribute("align")) {
+        const std::string_view text = align.value();
+        if (text == "left") {
+            part.align = ui::AlignType::Left;
+        } else if (text == "center") {
+            part.align = ui::AlignType::Center;
+        } else if (text == "right") {
+            part.align = ui::AlignType::Right;
+        } else {
+            file.Fail(node, "align \"" + std::string(text) + "\" is not left, center or right");
+        }
+    }
+    if (const pugi::xml_attribute align = node.attribute("valign")) {
+        const std::string_view text = align.value();
+        if (text == "top") {
+            part.verticalAlign = ui::VertAlignType::Top;
+        } else if (text == "middle") {
+            part.verticalAlign = ui::VertAlignType::Middle;
+        } else if (text == "bottom") {
+            part.verticalAlign = ui::VertAlignType::Bottom;
+        } else {
+            file.Fail(node, "valign \"" + std::string(text) + "\" is not top, middle or bottom");
+        }
     }
     source.group = node.attribute("group").value();
     if (const pugi::xml_attribute gear = node.attribute("gear")) {
@@ -585,7 +617,8 @@ inline ItemSource ReadComponent(const XmlFile& file) {
                 }
                 PartSource source;
                 data.parts.push_back(
-                    ReadPart(file, child, static_cast<int>(data.parts.size()), source));
+                    ReadPart(file, child, static_cast<int>(data.parts.size()), source,
+                             data.extension == ui::ElementKind::Button));
                 item.parts.push_back(std::move(source));
             }
         } else {
