@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/ui/UIDrawPass.h"
+
 namespace window {
+
+using platform::render::ui::UIDrawPass;
 
 Letterbox::Letterbox(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
     if (windowWidth <= 0 || windowHeight <= 0 || drawableWidth <= 0 || drawableHeight <= 0) {
@@ -11,29 +15,36 @@ Letterbox::Letterbox(int windowWidth, int windowHeight, int drawableWidth, int d
     }
     pixelsPerPointX_ = static_cast<float>(drawableWidth) / static_cast<float>(windowWidth);
     pixelsPerPointY_ = static_cast<float>(drawableHeight) / static_cast<float>(windowHeight);
-    scale_ = std::min(static_cast<float>(drawableWidth) / kDesignWidth,
-                      static_cast<float>(drawableHeight) / kDesignHeight);
-    viewport_.width = static_cast<int>(std::lround(kDesignWidth * scale_));
-    viewport_.height = static_cast<int>(std::lround(kDesignHeight * scale_));
-    viewport_.x = (drawableWidth - viewport_.width) / 2;
-    viewport_.y = (drawableHeight - viewport_.height) / 2;
+    // The draw pass's own fit, taken to whole pixels; the stage is then drawn into that area
+    // with the pass's fit again, and points map back through the same view.
+    const platform::render::Transform2D fit = UIDrawPass::FitView(
+        kDesignWidth, kDesignHeight,
+        {0.0f, 0.0f, static_cast<float>(drawableWidth), static_cast<float>(drawableHeight)});
+    viewport_.x = static_cast<int>(std::floor(fit.tx));
+    viewport_.y = static_cast<int>(std::floor(fit.ty));
+    viewport_.width = static_cast<int>(std::lround(kDesignWidth * fit.a));
+    viewport_.height = static_cast<int>(std::lround(kDesignHeight * fit.d));
+    view_ = UIDrawPass::FitView(kDesignWidth, kDesignHeight, area());
+    scale_ = view_.a;
+}
+
+platform::render::Rect Letterbox::area() const {
+    return {static_cast<float>(viewport_.x), static_cast<float>(viewport_.y),
+            static_cast<float>(viewport_.width), static_cast<float>(viewport_.height)};
 }
 
 platform::engine::Vector2 Letterbox::Unclamped(float windowX, float windowY) const {
-    const float px = windowX * pixelsPerPointX_ - static_cast<float>(viewport_.x);
-    const float py = windowY * pixelsPerPointY_ - static_cast<float>(viewport_.y);
-    return {px / scale_, py / scale_};
+    const float px = windowX * pixelsPerPointX_;
+    const float py = windowY * pixelsPerPointY_;
+    return {(px - view_.tx) / view_.a, (py - view_.ty) / view_.d};
 }
 
 std::optional<platform::engine::Vector2> Letterbox::ToDesign(float windowX, float windowY) const {
     if (scale_ <= 0.0f) {
         return std::nullopt;
     }
-    const platform::engine::Vector2 point = Unclamped(windowX, windowY);
-    if (point.x < 0.0f || point.y < 0.0f || point.x >= kDesignWidth || point.y >= kDesignHeight) {
-        return std::nullopt;
-    }
-    return point;
+    return UIDrawPass::PixelToStage(kDesignWidth, kDesignHeight, area(),
+                                    windowX * pixelsPerPointX_, windowY * pixelsPerPointY_);
 }
 
 platform::engine::Vector2 Letterbox::ToDesignClamped(float windowX, float windowY) const {
@@ -45,8 +56,7 @@ platform::engine::Vector2 Letterbox::ToDesignClamped(float windowX, float window
 }
 
 platform::engine::Vector2 Letterbox::ToDrawable(platform::engine::Vector2 design) const {
-    return {static_cast<float>(viewport_.x) + design.x * scale_,
-            static_cast<float>(viewport_.y) + design.y * scale_};
+    return view_.Apply(design);
 }
 
 }  // namespace window

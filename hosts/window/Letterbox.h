@@ -3,12 +3,16 @@
 #include <optional>
 
 #include "platform/engine/Vector2.h"
+#include "platform/render/Rect.h"
+#include "platform/render/Transform2D.h"
 
 namespace window {
 
 // Fits the game's design stage (1280 x 720) into a window: the largest scale that shows all of
-// it, centred, with bars on the two sides that are left over. Window points (what the mouse and
-// touches report) and drawable pixels (what is drawn; more on a high-DPI screen) may differ.
+// it, centred, with bars on the two sides that are left over. The fit is the UI draw pass's
+// (UIDrawPass::FitView), so a point maps back to what was drawn under it. Window points (what
+// the mouse and touches report) and drawable pixels (what is drawn; more on a high-DPI screen)
+// may differ.
 class Letterbox {
 public:
     struct Viewport {
@@ -21,8 +25,9 @@ public:
     Letterbox() = default;
     Letterbox(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
 
-    // The drawable pixels the stage covers.
+    // The drawable pixels the stage covers: the area to draw the stage into.
     const Viewport& viewport() const { return viewport_; }
+    platform::render::Rect area() const;
     // Drawable pixels per design unit.
     float scale() const { return scale_; }
 
@@ -40,6 +45,7 @@ private:
     platform::engine::Vector2 Unclamped(float windowX, float windowY) const;
 
     Viewport viewport_;
+    platform::render::Transform2D view_;
     float scale_ = 0.0f;
     float pixelsPerPointX_ = 1.0f;
     float pixelsPerPointY_ = 1.0f;

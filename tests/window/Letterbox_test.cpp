@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/ui/UIDrawPass.h"
+
 namespace letterbox_test {
 
 namespace {
@@ -52,6 +54,33 @@ TEST(LetterboxTest, WindowPointsMapToDesignPointsAndBarsToNothing) {
     const auto pixel = box.ToDrawable(*centre);
     EXPECT_NEAR(pixel.x, 1000.0f, 0.5f);
     EXPECT_NEAR(pixel.y, 1000.0f, 0.5f);
+}
+
+TEST(LetterboxTest, PointsMapThroughTheFitTheStageIsDrawnWith) {
+    using platform::render::ui::UIDrawPass;
+    struct Case {
+        int windowW, windowH, drawableW, drawableH;
+    };
+    // Odd sizes leave half pixels for the bars: the mapping must still land where the pass drew.
+    const Case cases[] = {{1000, 1000, 1000, 1000}, {1001, 333, 2002, 666}, {1917, 1080, 1917, 1080}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.windowW) + "x" + std::to_string(c.windowH));
+        const Letterbox box(c.windowW, c.windowH, c.drawableW, c.drawableH);
+        const auto drawn = UIDrawPass::FitView(Letterbox::kDesignWidth, Letterbox::kDesignHeight,
+                                               box.area());
+        const float perPoint = static_cast<float>(c.drawableW) / static_cast<float>(c.windowW);
+        for (const platform::engine::Vector2 design : {platform::engine::Vector2{0.5f, 0.5f},
+                                                       {640.0f, 360.0f}, {1279.0f, 719.0f}}) {
+            const auto pixel = box.ToDrawable(design);
+            const auto expected = drawn.Apply(design);
+            EXPECT_FLOAT_EQ(pixel.x, expected.x);
+            EXPECT_FLOAT_EQ(pixel.y, expected.y);
+            const auto back = box.ToDesign(pixel.x / perPoint, pixel.y / perPoint);
+            ASSERT_TRUE(back);
+            EXPECT_NEAR(back->x, design.x, 1e-3f);
+            EXPECT_NEAR(back->y, design.y, 1e-3f);
+        }
+    }
 }
 
 TEST(LetterboxTest, AMinimisedWindowHasNoStage) {
