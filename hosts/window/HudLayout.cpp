@@ -1,5 +1,7 @@
 #include "HudLayout.h"
 
+#include <algorithm>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/Transform.h"
@@ -35,6 +37,37 @@ platform::engine::ui::Button* TopButtonIn(const GameObject& object, const Rect& 
     return nullptr;
 }
 
+// The cell of `object` in its grid group's box, or none when it takes no part in it.
+bool GridCell(const GameObject& object, const Rect& group, float width, float height, Rect& cell) {
+    const GameObject* parent = object.parent();
+    if (parent == nullptr || parent->name() != HudLayout::kGridGroup || !object.activeSelf()) {
+        return false;
+    }
+    int index = -1;
+    int count = 0;
+    for (const auto* child : parent->transform().children()) {
+        const GameObject& sibling = child->gameObject();
+        if (sibling.activeSelf() &&
+            sibling.GetComponent<platform::engine::ui::RectTransform>() != nullptr) {
+            index = &sibling == &object ? count : index;
+            ++count;
+        }
+    }
+    if (index < 0 || width <= 0.0f || height <= 0.0f) {
+        return false;
+    }
+    const float spacing = HudLayout::kGridSpacing;
+    const int fit = static_cast<int>((group.width + spacing) / (width + spacing));
+    const int columns = std::max(1, std::min(fit, count));
+    const int rows = (count + columns - 1) / columns;
+    const float gridWidth = columns * width + (columns - 1) * spacing;
+    const float gridHeight = rows * height + (rows - 1) * spacing;
+    cell = {group.x + (group.width - gridWidth) * 0.5f + (index % columns) * (width + spacing),
+            group.y + (group.height - gridHeight) * 0.5f + (index / columns) * (height + spacing),
+            width, height};
+    return true;
+}
+
 }  // namespace
 
 Rect HudLayout::Canvas() {
@@ -49,6 +82,10 @@ Rect HudLayout::Box(const GameObject& object, const Rect& parent) {
     const platform::engine::Vector3 scale = object.transform().localScale();
     const float width = rect->sizeDelta().x * scale.x;
     const float height = rect->sizeDelta().y * scale.y;
+    if (Rect cell; GridCell(object, parent, width, height, cell)) {
+        return {cell.x + rect->anchoredPosition().x, cell.y - rect->anchoredPosition().y, width,
+                height};
+    }
     const float pivotX = parent.x + parent.width * 0.5f + rect->anchoredPosition().x;
     const float pivotY = parent.y + parent.height * 0.5f - rect->anchoredPosition().y;
     // The pivot is measured from the bottom-left, as the engine's y points up.

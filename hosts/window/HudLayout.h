@@ -17,10 +17,16 @@ namespace window {
 // from the stage's top-left corner, y down, as the toolkit's elements are. The engine's canvas is
 // the design size with its origin in the middle and y up: an object with a rectangle sits at its
 // anchored position from the middle of its parent's box (pivot in its middle), sized by its size
-// times its scale; an object without one takes its parent's box. Touch areas are screen pixels
-// from the bottom-left, the design size stretched over the engine's screen.
+// times its scale; an object without one takes its parent's box. The children of a grid group
+// (the weapon chooser's "GridLayOutGroup") are laid out as the content means them: the active
+// ones in rows of cells of their own size, left to right and top down, the whole centred in the
+// group's box. Touch areas are screen pixels from the bottom-left, the design size stretched
+// over the engine's screen.
 class HudLayout {
 public:
+    static constexpr const char* kGridGroup = "GridLayOutGroup";
+    static constexpr float kGridSpacing = 20.0f;
+
     // The whole engine canvas.
     static platform::render::Rect Canvas();
     // The box of `object` inside its parent's box.

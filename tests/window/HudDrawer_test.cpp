@@ -68,6 +68,36 @@ TEST(HudLayoutTest, BoxesNestFromTheMiddleOfTheirParentWithYUp) {
     }
 }
 
+// The weapon chooser's entries, all placed at the group's middle, are shown side by side.
+TEST(HudLayoutTest, AGridGroupLaysItsActiveChildrenOutInRows) {
+    GameObject* group = Place(window::HudLayout::kGridGroup, nullptr, {0, 0}, {1000, 500});
+    GameObject* items[6];
+    for (GameObject*& item : items) {
+        item = Place("Item", group, {0, 0}, {200, 160});
+    }
+    GameObject* inner = Place("Inner", items[0], {0, -50}, {180, 30});
+    items[1]->SetActive(false);
+
+    // Five active: four fit in a row of the 1000-wide group, the fifth starts a second row.
+    const struct {
+        GameObject* object;
+        Rect box;
+    } cases[] = {
+        {items[0], {210, 190, 200, 160}}, {items[2], {430, 190, 200, 160}},
+        {items[3], {650, 190, 200, 160}}, {items[4], {870, 190, 200, 160}},
+        {items[5], {210, 370, 200, 160}}, {inner, {220, 305, 180, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        ExpectRect(window::HudLayout::StageBox(*c.object), c.box);
+    }
+    // One entry alone sits in the middle.
+    for (GameObject* item : items) {
+        item->SetActive(item == items[3]);
+    }
+    ExpectRect(window::HudLayout::StageBox(*items[3]), {540, 280, 200, 160});
+}
+
 TEST(HudLayoutTest, TouchAreasAreScreenPixelsFromTheBottomLeft) {
     platform::engine::Screen::SetResolution(2560, 1440, false);
     ExpectRect(window::HudLayout::TouchArea({120, 120, 600, 600}), {60, 360, 300, 300});
