@@ -228,12 +228,12 @@ const std::vector<BindingCase>& Cases() {
         BINDING(Hall, UI_Btn_Battle, "Hall/Hall",
                 FIELD(m_Battle_Image) FIELD(m_Streamer) FIELD(m_Battle_Text)),
         BINDING(Hall, UI_Btn_First_aid_kit, "Hall/Hall",
-                FIELD(m_Firstaidkit_Text) FIELD(m_Firstaidkit_Image) FIELD(m_Buy_Image)
-                    FIELD(m_Firstaidkit_Bar)),
+                FIELD(m_Firstaidkit_Bar) FIELD(m_Firstaidkit_Text) FIELD(m_Firstaidkit_Image)
+                    FIELD(m_Buy_Image)),
         BINDING(Hall, UI_Btn_Free_gold, "Hall/Hall",
                 FIELD(m_Freegold_Image) FIELD(m_Freegold_Text)),
         BINDING(Hall, UI_Btn_Grade, "Hall/Hall",
-                FIELD(m_Grade_Text) FIELD(m_Grade_Image) FIELD(m_Buy_Image) FIELD(m_Grade_bar)),
+                FIELD(m_Grade_bar) FIELD(m_Grade_Text) FIELD(m_Grade_Image) FIELD(m_Buy_Image)),
         BINDING(Hall, UI_Btn_Head_portrait, "Hall/Hall",
                 FIELD(m_Pictureframe) FIELD(m_Headportrait)),
         BINDING(Hall, UI_Btn_Luck_draw, "Hall/Hall",

@@ -13,10 +13,10 @@ std::shared_ptr<UI_Btn_First_aid_kit> UI_Btn_First_aid_kit::CreateInstance() {
 
 void UI_Btn_First_aid_kit::OnConstruct() {
     platform::uikit::Button::OnConstruct();
-    m_Firstaidkit_Text = BindChild<platform::uikit::Text>(0, "m_Firstaidkit_Text");
-    m_Firstaidkit_Image = BindChild<platform::uikit::ImageLoader>(1, "m_Firstaidkit_Image");
-    m_Buy_Image = BindChild<platform::uikit::Image>(2, "m_Buy_Image");
-    m_Firstaidkit_Bar = BindChild<platform::uikit::Graph>(3, "m_Firstaidkit_Bar");
+    m_Firstaidkit_Bar = BindChild<platform::uikit::Graph>(0, "m_Firstaidkit_Bar");
+    m_Firstaidkit_Text = BindChild<platform::uikit::Text>(1, "m_Firstaidkit_Text");
+    m_Firstaidkit_Image = BindChild<platform::uikit::ImageLoader>(2, "m_Firstaidkit_Image");
+    m_Buy_Image = BindChild<platform::uikit::Image>(3, "m_Buy_Image");
 }
 
 }  // namespace Hall

@@ -21,10 +21,10 @@ public:
     static constexpr std::string_view PackageName = "Hall";
     static constexpr std::string_view ItemName = "Btn_First aid kit";
 
+    platform::uikit::Graph* m_Firstaidkit_Bar = nullptr;
     platform::uikit::Text* m_Firstaidkit_Text = nullptr;
     platform::uikit::ImageLoader* m_Firstaidkit_Image = nullptr;
     platform::uikit::Image* m_Buy_Image = nullptr;
-    platform::uikit::Graph* m_Firstaidkit_Bar = nullptr;
 
     // The item built from its registered package; null when the package has no such
     // item, UIError when it was created as another class.

@@ -13,10 +13,10 @@ std::shared_ptr<UI_Btn_Grade> UI_Btn_Grade::CreateInstance() {
 
 void UI_Btn_Grade::OnConstruct() {
     platform::uikit::Button::OnConstruct();
-    m_Grade_Text = BindChild<platform::uikit::Text>(0, "m_Grade_Text");
-    m_Grade_Image = BindChild<platform::uikit::ImageLoader>(1, "m_Grade_Image");
-    m_Buy_Image = BindChild<platform::uikit::Image>(2, "m_Buy_Image");
-    m_Grade_bar = BindChild<platform::uikit::Graph>(3, "m_Grade_bar");
+    m_Grade_bar = BindChild<platform::uikit::Graph>(0, "m_Grade_bar");
+    m_Grade_Text = BindChild<platform::uikit::Text>(1, "m_Grade_Text");
+    m_Grade_Image = BindChild<platform::uikit::ImageLoader>(2, "m_Grade_Image");
+    m_Buy_Image = BindChild<platform::uikit::Image>(3, "m_Buy_Image");
 }
 
 }  // namespace Hall
