@@ -1,14 +1,14 @@
 // The battle scene drawn through OpenGL ES at 1280 x 720, as the window draws it: run under a
 // display, or under xvfb-run with Mesa's software rasterizer:
 //     LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24"
-//     build/<dir>/bench/scene_gles_bench
+//         build/<dir>/bench/scene_gles_bench
 //
 // BM_BusyBattleFrame: a busy level-20 battle; a frame is the game's step (the baseline, in the
 // same run), the UI frame, the scene's submission (the pass walking the engine's objects,
 // culling, the GL calls) and the finished frame. Counters: the submission's CPU time, the draw
-// calls, allocations (operator new) in the submission of a steady frame, frames per second of
-// the whole frame, the game's share of it; beside them the same without shadows and at the
-// frame's full resolution.
+// calls, allocations (operator new) in the submission of a steady frame (no level rebuilt),
+// frames per second of the whole frame and the game's share of it; beside them the same
+// without shadows and at the frame's full resolution.
 //
 // BM_SceneGrowth: 1x, 10x and 100x enemies and crates in view in one run; how the submission's
 // and the frame's time grow against the 1x figure (10 and 100 are linear; less is better).
@@ -106,15 +106,27 @@ struct Drawing {
     GlesSceneRenderer scene;
     std::unique_ptr<BattleScenePass> pass = std::make_unique<BattleScenePass>(scene);
 
-    // One frame; the thread's CPU seconds in the scene's submission, and allocations in it.
+    std::uint64_t steadyFrames = 0;
+    std::uint64_t rebuilds = 0;
+
+    // One frame; the thread's CPU seconds in the scene's submission. Allocations are added up
+    // over steady frames only: a frame that builds the level (a crate broken, a barrel blown
+    // up) is not one.
     double Frame(std::uint64_t& allocations) {
         ui.BeginFrame(kWidth, kHeight, Color::clear());
         ui.EndFrame();
+        using platform::render::scene::LevelSurface;
+        const auto level = pass->levelMesh(LevelSurface::Ground);
         const std::uint64_t before = benchsupport::AllocationCount();
         const double start = ThreadSeconds();
         pass->Draw(kWidth, kHeight);
         const double submitted = ThreadSeconds();
-        allocations += benchsupport::AllocationCount() - before;
+        if (pass->levelMesh(LevelSurface::Ground) == level) {
+            allocations += benchsupport::AllocationCount() - before;
+            ++steadyFrames;
+        } else {
+            ++rebuilds;
+        }
         SDL_GL_SwapWindow(Window::Get().window);
         glFinish();
         return submitted - start;
@@ -168,6 +180,8 @@ void BM_BusyBattleFrame(benchmark::State& state) {
             drawing->Frame(warm);
         }
     }
+    drawing->steadyFrames = 0;
+    drawing->rebuilds = 0;
     double game = 0.0;
     std::uint64_t allocations = 0;
     std::int64_t frames = 0;
@@ -201,7 +215,9 @@ void BM_BusyBattleFrame(benchmark::State& state) {
             state.counters["game_share"] = game / n / whole;
         }
     }
-    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / (3.0 * n);
+    state.counters["allocations_per_steady_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(drawing->steadyFrames);
+    state.counters["level_rebuilds"] = static_cast<double>(drawing->rebuilds);
     drawing.reset();
 }
 BENCHMARK(BM_BusyBattleFrame)->Iterations(100)->Unit(benchmark::kMillisecond);
