@@ -54,6 +54,7 @@ PhysicsWorld::PhysicsWorld() {
             bucket.reserve(kReservedPerBucket);
         }
         listed_[g].assign(kBuckets, 0);
+        filled_[g].assign(kBuckets / 64, 0);
         usedBuckets_[g].reserve(kBuckets);
     }
     // Query lists sized for a crowded battle up front: they only grow past that.
@@ -98,6 +99,7 @@ void PhysicsWorld::Clear() {
         }
         usedBuckets_[g].clear();
         std::fill(listed_[g].begin(), listed_[g].end(), std::uint8_t{0});
+        std::fill(filled_[g].begin(), filled_[g].end(), std::uint64_t{0});
         large_[g].clear();
     }
     moving_.clear();
@@ -213,8 +215,15 @@ void PhysicsWorld::File(Collider& c) {
                 usedBuckets_[group].push_back(static_cast<int>(index));
             }
             bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), &c, byRegistration), &c);
+            MarkFilled(group, index, true);
         }
     }
+}
+
+void PhysicsWorld::MarkFilled(int group, std::size_t index, bool filled) {
+    const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+    std::uint64_t& word = filled_[group][index >> 6];
+    word = filled ? word | bit : word & ~bit;
 }
 
 void PhysicsWorld::Unfile(Collider& c) {
@@ -225,7 +234,12 @@ void PhysicsWorld::Unfile(Collider& c) {
     }
     for (int x = c.cellX0_; x <= c.cellX1_; ++x) {
         for (int z = c.cellZ0_; z <= c.cellZ1_; ++z) {
-            std::erase(buckets_[group][static_cast<std::size_t>(BucketIndex(x, z))], &c);
+            const auto index = static_cast<std::size_t>(BucketIndex(x, z));
+            auto& bucket = buckets_[group][index];
+            std::erase(bucket, &c);
+            if (bucket.empty()) {
+                MarkFilled(group, index, false);
+            }
         }
     }
 }
@@ -257,6 +271,7 @@ void PhysicsWorld::Refile(bool movingOnly) {
             buckets_[g][static_cast<std::size_t>(index)].clear();
             listed_[g][static_cast<std::size_t>(index)] = 0;
         }
+        std::fill(filled_[g].begin(), filled_[g].end(), std::uint64_t{0});
         usedBuckets_[g].clear();
         large_[g].clear();
     }
@@ -324,7 +339,11 @@ void PhysicsWorld::BeginVisit() {
 }
 
 void PhysicsWorld::VisitCell(int group, int cx, int cz, std::vector<Collider*>& out) {
-    for (Collider* c : buckets_[group][static_cast<std::size_t>(BucketIndex(cx, cz))]) {
+    const auto index = static_cast<std::size_t>(BucketIndex(cx, cz));
+    if (!((filled_[group][index >> 6] >> (index & 63)) & 1u)) {
+        return;
+    }
+    for (Collider* c : buckets_[group][index]) {
         if (c->queryStamp_ != stamp_) {
             c->queryStamp_ = stamp_;
             out.push_back(c);

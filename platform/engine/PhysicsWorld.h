@@ -85,6 +85,10 @@ private:
     std::vector<int> usedBuckets_[kGroups];
     // Whether a bucket is in usedBuckets_.
     std::vector<std::uint8_t> listed_[kGroups];
+    // A bit per bucket that holds a collider, so that walks over empty cells (most of them, for
+    // the few characters) do not touch the buckets.
+    std::vector<std::uint64_t> filled_[kGroups];
+    void MarkFilled(int group, std::size_t index, bool filled);
     // Colliders with a rigid body, in registration order, as of the last filing from scratch;
     // the bodies and layers that filing saw.
     std::vector<Collider*> moving_;
