@@ -392,6 +392,13 @@ void PhysicsWorld::Candidates(const Bounds& box, std::int32_t mask, std::vector<
 
 void PhysicsWorld::Candidates(const Vector3& origin, const Vector3& direction, float maxDistance,
                               float radius, std::int32_t mask, std::vector<Collider*>& out) {
+    WalkRay(origin, direction, maxDistance, radius, mask, out, [](float) { return true; });
+}
+
+template <typename AfterStep>
+void PhysicsWorld::WalkRay(const Vector3& origin, const Vector3& direction, float maxDistance,
+                           float radius, std::int32_t mask, std::vector<Collider*>& out,
+                           AfterStep&& afterStep) {
     out.clear();
     EnsureFresh();
     BeginVisit();
@@ -488,6 +495,9 @@ void PhysicsWorld::Candidates(const Vector3& origin, const Vector3& direction, f
         }
         if (cx == ex && cz == ez) {
             break;
+        }
+        if (!afterStep(std::min(tMaxX, tMaxZ))) {
+            return;
         }
         if (tMaxX < tMaxZ) {
             cx += stepX;
@@ -651,28 +661,42 @@ bool CastNearest(const Vector3& origin, float radius, const Vector3& direction, 
         return false;
     }
     maxDistance = std::min(maxDistance, Physics::kMaxDistance);
-    world.Candidates(origin, dir, maxDistance, radius, mask, world.queryScratch);
     bool found = false;
     float best = maxDistance;
-    for (Collider* c : world.queryScratch) {
-        if (!Usable(c, mask, triggers)) {
-            continue;
+    std::size_t tested = 0;
+    const auto testNew = [&] {
+        const std::vector<Collider*>& candidates = world.queryScratch;
+        for (; tested < candidates.size(); ++tested) {
+            Collider* c = candidates[tested];
+            if (!Usable(c, mask, triggers)) {
+                continue;
+            }
+            float distance;
+            Vector3 point, normal;
+            if (!c->SphereCast(origin, radius, dir, best, distance, point, normal)) {
+                continue;
+            }
+            // A ray that starts inside a collider does not meet it.
+            if (radius == 0.0f && distance == 0.0f) {
+                continue;
+            }
+            if (!found || distance < best) {
+                found = true;
+                best = distance;
+                hit = RaycastHit{c, point, normal, distance};
+            }
         }
-        float distance;
-        Vector3 point, normal;
-        if (!c->SphereCast(origin, radius, dir, best, distance, point, normal)) {
-            continue;
-        }
-        // A ray that starts inside a collider does not meet it.
-        if (radius == 0.0f && distance == 0.0f) {
-            continue;
-        }
-        if (!found || distance < best) {
-            found = true;
-            best = distance;
-            hit = RaycastHit{c, point, normal, distance};
-        }
-    }
+    };
+    // Candidates are tested as the walk meets them, in the same order as before. A collider
+    // first met in a cell the ray enters at distance t can only be hit at t or beyond (its
+    // cells lie more than the radius from the path before), so once the next cell begins past
+    // the nearest hit (with two cells to spare for cell edges) nothing later can be nearer.
+    constexpr float kSpare = 2.0f * Physics::kCellSize;
+    world.WalkRay(origin, dir, maxDistance, radius, mask, world.queryScratch, [&](float next) {
+        testNew();
+        return !found || next <= best + kSpare;
+    });
+    testNew();
     return found;
 }
 }  // namespace

@@ -28,6 +28,12 @@ public:
     // the order the walk meets their cells.
     void Candidates(const Vector3& origin, const Vector3& direction, float maxDistance,
                     float radius, std::int32_t mask, std::vector<Collider*>& out);
+    // The same walk, step by step: after each cell of the path (its candidates appended to
+    // `out`), `afterStep(next)` is told the distance along the ray at which the next cell
+    // begins and answers whether to go on. Used by the casts of Physics.cpp only.
+    template <typename AfterStep>
+    void WalkRay(const Vector3& origin, const Vector3& direction, float maxDistance, float radius,
+                 std::int32_t mask, std::vector<Collider*>& out, AfterStep&& afterStep);
     // Colliders on the layers of `mask` whose cells overlap `box`, each once.
     void Candidates(const Bounds& box, std::int32_t mask, std::vector<Collider*>& out);
 
