@@ -98,6 +98,10 @@ INSERT INTO counters (name, value) SELECT 'reached', COALESCE(MAX(reached), 0) F
 // counter gave. `writer` is the transaction that last changed a row: a follower reads the
 // rows of every transaction not yet finished at its last look, so one that took an earlier
 // number but committed later is not missed.
+//
+// Each step looks at the catalogue first: ALTER TABLE and CREATE INDEX lock the table even
+// when they find their work done, and a process starting under load must not queue every
+// request behind that lock.
 constexpr const char* kEngineAdditions = R"sql(
 DO $$
 BEGIN
@@ -106,9 +110,14 @@ BEGIN
     PERFORM setval('reached_numbers', GREATEST(1, (SELECT COALESCE(MAX(reached), 0) FROM statistics),
         (SELECT COALESCE(MAX(value), 0) FROM counters WHERE name = 'reached')));
   END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = 'statistics'::regclass
+                 AND attname = 'writer' AND NOT attisdropped) THEN
+    ALTER TABLE statistics ADD COLUMN writer xid8 NOT NULL DEFAULT '0';
+  END IF;
+  IF to_regclass('statistics_writer') IS NULL THEN
+    CREATE INDEX statistics_writer ON statistics(writer);
+  END IF;
 END $$;
-ALTER TABLE statistics ADD COLUMN IF NOT EXISTS writer xid8 NOT NULL DEFAULT '0';
-CREATE INDEX IF NOT EXISTS statistics_writer ON statistics(writer);
 )sql";
 
 // How stale the Redis boards may be for a write whose process died before telling Redis.

@@ -656,6 +656,54 @@ TEST_F(PostgresStoreTest, ANewerSchemaIsRefused) {
     EXPECT_THROW(BackendService service(location_->location()), server::DatabaseError);
 }
 
+// A database whose statistics were numbered by the counter row (no sequence, no writer
+// column) is brought up to date at the next start: later ties still come after earlier ones.
+TEST_F(PostgresStoreTest, ADatabaseNumberedByTheCounterRowKeepsItsTiesAfterTheUpgrade) {
+    std::string first;
+    {
+        BackendService service(location_->location());
+        const auto login = service.LoginWithCustomId({"first", true}).value();
+        first = login.playerId;
+        ASSERT_TRUE(service.UpdatePlayerStatistics(login.sessionTicket, {{{kKills, 10}}}).ok());
+    }
+    {
+        pqxx::connection admin(location_->location());
+        pqxx::work work(admin);
+        work.exec("DROP INDEX statistics_writer");
+        work.exec("ALTER TABLE statistics DROP COLUMN writer");
+        work.exec("DROP SEQUENCE reached_numbers");
+        work.exec("UPDATE statistics SET reached = 700");
+        work.exec("UPDATE counters SET value = 700 WHERE name = 'reached'");
+        work.commit();
+    }
+    BackendService service(location_->location());
+    const auto second = service.LoginWithCustomId({"second", true}).value();
+    ASSERT_TRUE(service.UpdatePlayerStatistics(second.sessionTicket, {{{kKills, 10}}}).ok());
+    const auto board =
+        service.GetLeaderboard(second.sessionTicket, {kKills, 0, 10, {}}).value().leaderboard;
+    ASSERT_EQ(board.size(), 2u);
+    EXPECT_EQ(board[0].playerId, first);
+    EXPECT_EQ(board[1].playerId, second.playerId);
+    pqxx::connection admin(location_->location());
+    pqxx::nontransaction work(admin);
+    EXPECT_GT(work.exec("SELECT MAX(reached) FROM statistics")[0][0].as<long long>(), 700);
+}
+
+// Starting a service (one store per worker) takes no table lock once the schema is current,
+// so a process started under load does not hold up the requests of the others.
+TEST_F(PostgresStoreTest, AStartOverACurrentSchemaWaitsForNoReader) {
+    { BackendService service(location_->location()); }
+    pqxx::connection reader(location_->location());
+    pqxx::work reading(reader);
+    reading.exec("SELECT COUNT(*) FROM statistics");
+    auto start = std::async(std::launch::async,
+                            [&] { return BackendService(location_->location()).PlayerCount(); });
+    const bool waited = start.wait_for(std::chrono::seconds(20)) != std::future_status::ready;
+    reading.abort();
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(start.get(), 0);
+}
+
 TEST_F(PostgresStoreTest, ALostConnectionFailsTheRequestAndTheNextOneReconnects) {
     const std::string name = "waveshot_" + location_->schema();
     const std::string url = location_->WithOptions("-csearch_path%3D" + location_->schema()) +
