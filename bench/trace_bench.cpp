@@ -88,9 +88,9 @@ void BM_TraceRecord(benchmark::State& state) {
     state.counters["allocs_per_record"] =
         steadyRecords > 0 ? static_cast<double>(steadyAllocs) / static_cast<double>(steadyRecords)
                           : 0.0;
-    state.counters["allocs_filling"] =
-        fillingRecords > 0 ? static_cast<double>(fillingAllocs) / static_cast<double>(fillingRecords)
-                           : 0.0;
+    state.counters["allocs_filling"] = fillingRecords > 0 ? static_cast<double>(fillingAllocs) /
+                                                                static_cast<double>(fillingRecords)
+                                                          : 0.0;
     state.counters["unbounded_mb"] = unboundedBytes / (1024.0 * 1024.0);
     platform::engine::Process::Reset();
 }

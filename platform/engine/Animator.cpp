@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/engine/InlineText.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/InlineText.h"
 #include "platform/engine/Trace.h"
 
 namespace platform::engine {

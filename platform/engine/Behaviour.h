@@ -18,7 +18,12 @@ class Collider;
 namespace detail {
 // The hooks the frame calls on every behaviour that has them, in this order; a behaviour's
 // frame-hook set has bit (1 << hook) for each it overrides.
-enum FrameHook : int { kFixedUpdateHook = 0, kUpdateHook = 1, kLateUpdateHook = 2, kFrameHooks = 3 };
+enum FrameHook : int {
+    kFixedUpdateHook = 0,
+    kUpdateHook = 1,
+    kLateUpdateHook = 2,
+    kFrameHooks = 3
+};
 }  // namespace detail
 
 // Base of every scene component. Add one with `gameObject.AddComponent<T>(args...)`; the

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 #include <exception>
+#include <type_traits>
 
 #include "platform/engine/Behaviour.h"
 #include "platform/engine/Clock.h"

@@ -27,13 +27,19 @@ template <typename T>
 constexpr std::uint8_t FrameHooksOf() {
     using Hook = void (Behaviour::*)();
     std::uint8_t hooks = 0;
-    if constexpr (!requires { { &T::FixedUpdate } -> std::same_as<Hook>; }) {
+    if constexpr (!requires {
+                      { &T::FixedUpdate } -> std::same_as<Hook>;
+                  }) {
         hooks |= 1u << kFixedUpdateHook;
     }
-    if constexpr (!requires { { &T::Update } -> std::same_as<Hook>; }) {
+    if constexpr (!requires {
+                      { &T::Update } -> std::same_as<Hook>;
+                  }) {
         hooks |= 1u << kUpdateHook;
     }
-    if constexpr (!requires { { &T::LateUpdate } -> std::same_as<Hook>; }) {
+    if constexpr (!requires {
+                      { &T::LateUpdate } -> std::same_as<Hook>;
+                  }) {
         hooks |= 1u << kLateUpdateHook;
     }
     return hooks;

@@ -41,7 +41,9 @@ public:
     }
     InlineText& operator<<(int value) { return *this << static_cast<long long>(value); }
 
-    std::string_view view() const { return spilled_ ? std::string_view(spill_) : std::string_view(data_, size_); }
+    std::string_view view() const {
+        return spilled_ ? std::string_view(spill_) : std::string_view(data_, size_);
+    }
 
 private:
     char data_[N];

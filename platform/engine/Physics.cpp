@@ -288,7 +288,8 @@ void PhysicsWorld::Refile(bool movingOnly) {
         const int layer = c->gameObject().layer();
         c->group_ = layer >= 0 && layer < 32 && (kActorLayers & (1u << layer)) ? 1 : 0;
         ComputeCells(*c, c->cellX0_, c->cellX1_, c->cellZ0_, c->cellZ1_);
-        c->large_ = c->cellX1_ - c->cellX0_ >= kLargeCells || c->cellZ1_ - c->cellZ0_ >= kLargeCells;
+        c->large_ =
+            c->cellX1_ - c->cellX0_ >= kLargeCells || c->cellZ1_ - c->cellZ0_ >= kLargeCells;
         span_[c->group_].Include(c->cellX0_, c->cellX1_, c->cellZ0_, c->cellZ1_);
         if (moving) {
             moving_.push_back(c);

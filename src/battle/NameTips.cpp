@@ -44,10 +44,9 @@ void NameTips::Check() {
     const platform::engine::Transform& camera = m_PlayerCamera->transform();
     // Only the nearest hit counts, so one nearest-hit cast does (ties go the same way).
     platform::engine::RaycastHit nearest;
-    if (!platform::engine::Physics::SphereCast(camera.position(), AssistedTargetingRadius,
-                                               camera.forward(), nearest,
-                                               platform::engine::Physics::kMaxDistance,
-                                               enemyMask) ||
+    if (!platform::engine::Physics::SphereCast(
+            camera.position(), AssistedTargetingRadius, camera.forward(), nearest,
+            platform::engine::Physics::kMaxDistance, enemyMask) ||
         nearest.collider == nullptr) {
         m_CurrentTrackedEnemy = nullptr;
         return;
@@ -84,8 +83,7 @@ void NameTips::Update() {
             : nullptr;
     if (receiver != nullptr && receiver->hitPoints > 1.0f) {
         nameLable->SetEnabled(true);
-        if (receiver->hitPoints != shownHitPoints_ ||
-            receiver->maximumHitPoints != shownMaximum_) {
+        if (receiver->hitPoints != shownHitPoints_ || receiver->maximumHitPoints != shownMaximum_) {
             shownHitPoints_ = receiver->hitPoints;
             shownMaximum_ = receiver->maximumHitPoints;
             nameLable->SetText(HealthText(receiver->hitPoints, receiver->maximumHitPoints));

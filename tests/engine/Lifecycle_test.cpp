@@ -552,16 +552,16 @@ TEST_F(LifecycleTest, FrameHooksRunOnlyWhereOverriddenInTheOrderBehavioursWereAd
     doomed->AddComponent<UpdatesAndLate>("c");
     go->AddComponent<UpdatesOnly>("d");
     FrameLoop::Step();
-    EXPECT_THAT(lines, ElementsAre("meddler:Update", "a:Update", "b:Update",
-                                   "c:Update", "d:Update", "b:LateUpdate", "c:LateUpdate"));
+    EXPECT_THAT(lines, ElementsAre("meddler:Update", "a:Update", "b:Update", "c:Update", "d:Update",
+                                   "b:LateUpdate", "c:LateUpdate"));
 
     // Switched off and destroyed during the pass: skipped from then on; the rest keep order.
     lines.clear();
     meddler->disable = b;
     meddler->destroy = doomed;
     FrameLoop::Step();
-    EXPECT_THAT(lines, ElementsAre("meddler:Update", "a:Update", "c:Update",
-                                   "d:Update", "c:LateUpdate"));
+    EXPECT_THAT(lines,
+                ElementsAre("meddler:Update", "a:Update", "c:Update", "d:Update", "c:LateUpdate"));
     // Back on, and one more added: the lists, compacted after the destruction, still agree.
     lines.clear();
     meddler->disable = nullptr;
@@ -569,8 +569,8 @@ TEST_F(LifecycleTest, FrameHooksRunOnlyWhereOverriddenInTheOrderBehavioursWereAd
     b->SetEnabled(true);
     go->AddComponent<UpdatesAndLate>("e");
     FrameLoop::Step();
-    EXPECT_THAT(lines, ElementsAre("meddler:Update", "a:Update", "b:Update",
-                                   "d:Update", "e:Update", "b:LateUpdate", "e:LateUpdate"));
+    EXPECT_THAT(lines, ElementsAre("meddler:Update", "a:Update", "b:Update", "d:Update", "e:Update",
+                                   "b:LateUpdate", "e:LateUpdate"));
 }
 
 }  // namespace

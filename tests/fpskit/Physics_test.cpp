@@ -133,7 +133,8 @@ TEST(PhysicsTest, CastsForOneGroupAgreeWithTestingEveryColliderWhenItCrowdsInACo
             }
         }
         RaycastHit hit;
-        const bool found = Physics::SphereCast(origin, radius, dir, hit, Physics::kMaxDistance, mask);
+        const bool found =
+            Physics::SphereCast(origin, radius, dir, hit, Physics::kMaxDistance, mask);
         ASSERT_EQ(found, expected != nullptr);
         if (found) {
             ++hits;
@@ -365,10 +366,10 @@ TEST(PhysicsTest, TriggerContactsMatchTestingEveryPairWithFewAndManyBodies) {
         for (int i = 0; i < 6; ++i) {
             GameObject* zone = GameObject::Create("zone");
             zone->transform().SetPosition({Rand(-30, 30), 0, Rand(-30, 30)});
-            Collider* c = i % 2 == 0 ? static_cast<Collider*>(zone->AddComponent<BoxCollider>(
-                                           Vector3{Rand(2, 12), 4, Rand(2, 12)}, Vector3{}, true))
-                                     : zone->AddComponent<SphereCollider>(Rand(1, 6), Vector3{},
-                                                                         true);
+            Collider* c = i % 2 == 0
+                              ? static_cast<Collider*>(zone->AddComponent<BoxCollider>(
+                                    Vector3{Rand(2, 12), 4, Rand(2, 12)}, Vector3{}, true))
+                              : zone->AddComponent<SphereCollider>(Rand(1, 6), Vector3{}, true);
             triggers.emplace_back(c, zone->AddComponent<TriggerBook>());
         }
         std::vector<SphereCollider*> movers;
