@@ -77,6 +77,11 @@ protected:
 
 TEST_F(BattleSoundsTest, FootstepsAndALandingFollowThePlayersFeet) {
     Enter("ChooseMapBtn1");
+    // The battle theme is as long as its clip list says, the length its sound is made to.
+    const auto& theme = GameController::instance->bgMusicSource->clip();
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->name(), "Music_InGame");
+    EXPECT_EQ(theme->length(), 128.0f);
     const Vector3 start{0.0f, 0.0f, -12.0f};
     player->transform().SetPosition(start);
     FrameLoop::Step(2);
