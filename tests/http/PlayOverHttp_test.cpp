@@ -80,7 +80,12 @@ public:
         return nlohmann::json::parse(answer, nullptr, false);
     }
     bool Do(const std::string& command, const nlohmann::json& args = nlohmann::json::array()) {
-        const auto answer = Ask({{"cmd", command}, {"args", args}});
+        nlohmann::json request = {{"cmd", command}};
+        // A command without arguments takes no "args" member at all.
+        if (!args.empty()) {
+            request["args"] = args;
+        }
+        const auto answer = Ask(request);
         EXPECT_TRUE(answer.is_object() && answer.value("ok", false))
             << command << " " << args.dump() << ": " << answer.dump();
         return answer.is_object() && answer.value("ok", false);
@@ -301,6 +306,12 @@ TEST_F(PlayOverHttpTest, TheServiceKilledAndRestartedMidRunFailsABoardThatTheNex
     // Past the transport's pause after a failure to reach the service.
     std::this_thread::sleep_for(2500ms);
     game.Do("tap", {"0/Ranking/Top/Btn_Back"});
+    // Back online, the hall may open the sign-in calendar again over itself.
+    if (game.Ask({{"cmd", "until-open"}, {"args", {"SEVENDAY_UI", 1}}}).value("ok", false)) {
+        game.Do("until-shown", {"3/Sign/signPanel/Btn_Close", 5});
+        game.Do("tap", {"3/Sign/signPanel/Btn_Close"});
+        game.Do("until-closed", {"SEVENDAY_UI", 1});
+    }
     game.Do("until-shown", {"0/Hall/Hallmiddle/Btn_Ranking", 5});
     game.Do("tap", {"0/Hall/Hallmiddle/Btn_Ranking"});
     game.Do("until-shown", {"0/Ranking/Top/Btn_Back", 5});
