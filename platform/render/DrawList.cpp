@@ -109,8 +109,8 @@ void DrawList::AddQuad(const Quad& quad, const Transform2D& transform) {
     }
 
     bool scissor = false;
-    const bool inside = minX >= clip_.x && maxX <= clip_.right() && minY >= clip_.y &&
-                        maxY <= clip_.bottom();
+    const bool inside =
+        minX >= clip_.x && maxX <= clip_.right() && minY >= clip_.y && maxY <= clip_.bottom();
     if (clipped_ && !inside) {
         if (transform.IsAxisAligned() && transform.a != 0.0f && transform.d != 0.0f) {
             // Cut here instead: the clip's edges taken back into the quad's own units, the part
@@ -139,9 +139,9 @@ void DrawList::AddQuad(const Quad& quad, const Transform2D& transform) {
 
     if (quad.opaque && !scissor && transform.IsAxisAligned() && minX <= 0.0f && minY <= 0.0f &&
         maxX >= static_cast<float>(targetWidth_) && maxY >= static_cast<float>(targetHeight_) &&
-        (!clipped_ || (clip_.x <= 0.0f && clip_.y <= 0.0f &&
-                       clip_.right() >= static_cast<float>(targetWidth_) &&
-                       clip_.bottom() >= static_cast<float>(targetHeight_)))) {
+        (!clipped_ ||
+         (clip_.x <= 0.0f && clip_.y <= 0.0f && clip_.right() >= static_cast<float>(targetWidth_) &&
+          clip_.bottom() >= static_cast<float>(targetHeight_)))) {
         // Nothing drawn into this target so far would show.
         commands_.resize(targetCommand_);
         vertices_.resize(targetVertex_);

@@ -50,7 +50,7 @@ public:
 
     // How many textures one command may sample, 1..kTextureSlots (kTextureSlots unless set).
     // A GPU pays for each draw call, a software rasterizer for each texture a pixel may come
-    // from; the GLES renderer sets 1 on a software rasterizer.
+    // from; the GLES renderer sets 2 on a software rasterizer.
     void SetTextureSlots(int slots);
     int textureSlots() const { return textureSlots_; }
 

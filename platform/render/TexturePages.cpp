@@ -24,8 +24,7 @@ std::optional<TexturePages::Place> TexturePages::Allocate(int width, int height)
     return AllocateIn(pageCount() - 1, width, height);
 }
 
-std::optional<TexturePages::Place> TexturePages::AllocateIn(int pageIndex, int width,
-                                                            int height) {
+std::optional<TexturePages::Place> TexturePages::AllocateIn(int pageIndex, int width, int height) {
     Page& page = pages_[static_cast<std::size_t>(pageIndex)];
     const int w = width + 2 * kGutter;
     const int h = height + 2 * kGutter;

@@ -168,12 +168,24 @@ TEST(DrawListBatching, ClipsCutUprightQuadsAndTheirPictureAlike) {
     };
     const Rect clip{10, 0, 20, 100};
     const Case cases[] = {
-        {"cut on both sides", Transform2D::Translation(0, 0), {0, 0, 1, 1}, {10, 0, 20, 10},
-         0.25f, 0.75f},
-        {"mirrored by the transform", Transform2D::Translation(40, 0) * Transform2D::Scale(-1, 1),
-         {0, 0, 1, 1}, {10, 0, 20, 10}, 0.75f, 0.25f},
-        {"a flipped part of an atlas", Transform2D::Translation(0, 0), {0.5f, 0, -0.5f, 1},
-         {10, 0, 20, 10}, 0.375f, 0.125f},
+        {"cut on both sides",
+         Transform2D::Translation(0, 0),
+         {0, 0, 1, 1},
+         {10, 0, 20, 10},
+         0.25f,
+         0.75f},
+        {"mirrored by the transform",
+         Transform2D::Translation(40, 0) * Transform2D::Scale(-1, 1),
+         {0, 0, 1, 1},
+         {10, 0, 20, 10},
+         0.75f,
+         0.25f},
+        {"a flipped part of an atlas",
+         Transform2D::Translation(0, 0),
+         {0.5f, 0, -0.5f, 1},
+         {10, 0, 20, 10},
+         0.375f,
+         0.125f},
         {"scaled", Transform2D::Scale(0.5f, 1), {0, 0, 1, 1}, {10, 0, 10, 10}, 0.5f, 1.0f},
     };
     for (const Case& c : cases) {

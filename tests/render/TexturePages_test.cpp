@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace texture_pages_test {
+
 namespace {
 
 using platform::render::TexturePages;
@@ -17,7 +19,7 @@ bool Overlap(const TexturePages::Place& a, const TexturePages::Place& b) {
 
 TEST(TexturePages, PlacesNeverOverlapAndStayInsideTheirPage) {
     TexturePages pages(256);
-    const int sizes[][2] = {{100, 100}, {30, 20},  {254, 10}, {64, 64}, {64, 64}, {1, 1},
+    const int sizes[][2] = {{100, 100}, {30, 20},  {254, 10}, {64, 64}, {64, 64},  {1, 1},
                             {200, 60},  {120, 90}, {17, 33},  {90, 90}, {254, 254}};
     std::vector<TexturePages::Place> placed;
     for (const auto& size : sizes) {
@@ -77,3 +79,5 @@ TEST(TexturePages, FreedPlacesAreReusedSoChurnDoesNotGrowThePages) {
 }
 
 }  // namespace
+
+}  // namespace texture_pages_test

@@ -60,9 +60,14 @@ flat in int vSlot;
 out vec4 fragColor;
 void main() {
 )";
-    if (slots == 1) {
-        // Sampled unconditionally: no control flow for a software rasterizer to run masked.
+    if (slots <= 2) {
+        // Sampled unconditionally and chosen after: no control flow for a software rasterizer
+        // to run masked.
         source += "    vec4 t = vSlot < 0 ? vec4(1.0) : texture(uTextures[0], vUV);\n";
+        if (slots == 2) {
+            source += "    vec4 t1 = texture(uTextures[1], vUV);\n";
+            source += "    t = vSlot == 1 ? t1 : t;\n";
+        }
         source += "    fragColor = vColor * t;\n}\n";
         return source;
     }
@@ -105,13 +110,14 @@ GlesRenderer::GlesRenderer(text::GlyphSource* fonts) : fonts_(fonts) {
                           version);
     }
     // Mesa's software rasterizers sample every texture a draw call may use on every pixel, so
-    // there a draw call samples one texture; a GPU batches up to eight.
+    // there a draw call samples two (pictures share pages, so two cover a lobby screen); a GPU
+    // batches up to eight.
     const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string_view deviceName = device != nullptr ? device : "";
     softwareRasterizer_ = deviceName.find("llvmpipe") != std::string_view::npos ||
                           deviceName.find("softpipe") != std::string_view::npos ||
                           deviceName.find("SwiftShader") != std::string_view::npos;
-    list_.SetTextureSlots(softwareRasterizer_ ? 1 : DrawList::kTextureSlots);
+    list_.SetTextureSlots(softwareRasterizer_ ? 2 : DrawList::kTextureSlots);
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     pages_ = TexturePages(std::min<int>(kPageSide, std::max<GLint>(maxSide, 64)));
@@ -235,8 +241,10 @@ bool GlesRenderer::IsOpaque(TextureId texture, const Rect& uv) const {
     const Texture& t = it->second;
     // The texels the part samples, taken whole.
     const int x0 = std::max(0, static_cast<int>(std::floor(std::min(uv.x, uv.right()) * t.width)));
-    const int x1 = std::min(t.width, static_cast<int>(std::ceil(std::max(uv.x, uv.right()) * t.width)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(std::min(uv.y, uv.bottom()) * t.height)));
+    const int x1 =
+        std::min(t.width, static_cast<int>(std::ceil(std::max(uv.x, uv.right()) * t.width)));
+    const int y0 =
+        std::max(0, static_cast<int>(std::floor(std::min(uv.y, uv.bottom()) * t.height)));
     const int y1 =
         std::min(t.height, static_cast<int>(std::ceil(std::max(uv.y, uv.bottom()) * t.height)));
     if (x0 >= x1 || y0 >= y1) {
@@ -286,7 +294,8 @@ void GlesRenderer::UploadToPage(const TexturePages::Place& place, int x, int y,
     gutterScratch_.resize(static_cast<std::size_t>(w) * h * 4);
     for (int row = 0; row < h; ++row) {
         const int from = std::clamp(row - top, 0, pixels.height - 1);
-        const std::uint8_t* source = &pixels.rgba[static_cast<std::size_t>(from) * pixels.width * 4];
+        const std::uint8_t* source =
+            &pixels.rgba[static_cast<std::size_t>(from) * pixels.width * 4];
         std::uint8_t* out = &gutterScratch_[static_cast<std::size_t>(row) * w * 4];
         for (int i = 0; i < left; ++i) {
             std::memcpy(out + i * 4, source, 4);

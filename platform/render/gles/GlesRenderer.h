@@ -21,7 +21,7 @@ namespace platform::render::gles {
 
 // The Renderer on OpenGL ES 3.0: one shader (in variants by texture count), one dynamic vertex
 // and index buffer, the frame's DrawList submitted at EndFrame with one draw call per command
-// (up to eight textures each on a GPU, one on a software rasterizer), render targets as
+// (up to eight textures each on a GPU, two on a software rasterizer), render targets as
 // framebuffer objects, PNG bytes decoded with SDL2_image, texts laid out with `fonts` and drawn
 // from a glyph atlas.
 //
@@ -64,8 +64,8 @@ public:
     void DrawText(const TextRun& run) override;
     TextExtent MeasureText(const TextRun& run) override;
 
-    // Whether the context is one of Mesa's software rasterizers (draw calls then sample one
-    // texture each).
+    // Whether the context is one of Mesa's software rasterizers (draw calls then sample two
+    // textures at most).
     bool softwareRasterizer() const { return softwareRasterizer_; }
     // Page textures of shared pictures made so far.
     int pageCount() const { return static_cast<int>(pageTextures_.size()); }

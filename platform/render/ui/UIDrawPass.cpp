@@ -207,8 +207,7 @@ const UIDrawPass::Picture* UIDrawPass::Resolve(
         picture->pixelWidth = static_cast<float>(size.width);
         picture->pixelHeight = static_cast<float>(size.height);
     }
-    picture->opaque =
-        picture->texture.valid() && renderer_.IsOpaque(picture->texture, picture->uv);
+    picture->opaque = picture->texture.valid() && renderer_.IsOpaque(picture->texture, picture->uv);
     const Picture* result = picture->texture.valid() ? picture.get() : nullptr;
     pictures_[texture.get()] = std::move(picture);
     return result;

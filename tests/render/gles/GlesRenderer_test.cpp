@@ -221,6 +221,26 @@ TEST_F(GlesRendererTest, PicturesSharingAPageKeepTheirOwnEdgesAndUpdates) {
     ExpectColor(Pixel(205, 40), {0, 0, 255, 255}, "blue, left of the update");
     ExpectColor(Pixel(279, 40), {255, 255, 0, 255}, "the update, at the picture's right edge");
 
+    // A picture as large as a page takes one of its own; a call samples it and the first page,
+    // with the two-texture variant a software rasterizer draws with.
+    const TextureId large =
+        renderer_->CreateTexture(solid(4090, 4090, {0, 255, 255, 255}), "large");
+    const TextureId onSecondPage = renderer_->CreateTexture(solid(64, 64, {255, 0, 255, 255}), "m");
+    renderer_->BeginFrame(kWidth, kHeight, Color::black());
+    for (const auto& [texture, x] :
+         {std::pair{large, 0.0f}, {onSecondPage, 100.0f}, {large, 200.0f}}) {
+        quad.texture = texture;
+        quad.rect = {x, 100, 80, 80};
+        renderer_->DrawQuad(quad);
+    }
+    renderer_->EndFrame();
+    EXPECT_EQ(renderer_->pageCount(), 2);
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 1);
+    ExpectColor(Pixel(40, 140), {0, 255, 255, 255}, "the large picture");
+    ExpectColor(Pixel(140, 140), {255, 0, 255, 255}, "the picture on the second page");
+    ExpectColor(Pixel(240, 140), {0, 255, 255, 255}, "the large picture again");
+    renderer_->DestroyTexture(large);
+
     // What the pass needs to know to skip what an opaque picture hides.
     PixelImage holed = solid(4, 4, {255, 255, 255, 255});
     holed.rgba[(1 * 4 + 3) * 4 + 3] = 0;  // pixel (3, 1) is see-through
