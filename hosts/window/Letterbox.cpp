@@ -43,8 +43,8 @@ std::optional<platform::engine::Vector2> Letterbox::ToDesign(float windowX, floa
     if (scale_ <= 0.0f) {
         return std::nullopt;
     }
-    return UIDrawPass::PixelToStage(kDesignWidth, kDesignHeight, area(),
-                                    windowX * pixelsPerPointX_, windowY * pixelsPerPointY_);
+    return UIDrawPass::PixelToStage(kDesignWidth, kDesignHeight, area(), windowX * pixelsPerPointX_,
+                                    windowY * pixelsPerPointY_);
 }
 
 platform::engine::Vector2 Letterbox::ToDesignClamped(float windowX, float windowY) const {

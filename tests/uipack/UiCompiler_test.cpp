@@ -120,10 +120,13 @@ TEST(UiCompiler, GoodSourcesCompileToAValidPackageAndBindings) {
     EXPECT_EQ(button->parts[0].align, platform::uikit::AlignType::Center);
     EXPECT_EQ(button->parts[0].verticalAlign, platform::uikit::VertAlignType::Middle);
     auto files = GoodFiles();
-    files[2].text = Replace(files[2].text, "text=\"OK\"", "text=\"OK\" align=\"right\" valign=\"bottom\"");
-    files[3].text = Replace(files[3].text, "<graph at=\"0\" name=\"Shade\" size=\"10,10\" shape=\"rect\" color=\"#102030\"/>",
-                            "<graph at=\"0\" name=\"Shade\" size=\"10,10\" shape=\"rect\" color=\"#102030\"/>\n"
-                            "    <text at=\"1\" name=\"Label\" size=\"10,10\" text=\"a\"/>");
+    files[2].text =
+        Replace(files[2].text, "text=\"OK\"", "text=\"OK\" align=\"right\" valign=\"bottom\"");
+    files[3].text =
+        Replace(files[3].text,
+                "<graph at=\"0\" name=\"Shade\" size=\"10,10\" shape=\"rect\" color=\"#102030\"/>",
+                "<graph at=\"0\" name=\"Shade\" size=\"10,10\" shape=\"rect\" color=\"#102030\"/>\n"
+                "    <text at=\"1\" name=\"Label\" size=\"10,10\" text=\"a\"/>");
     const auto aligned = Compile({ReadPackageFiles(files)});
     const auto& data = aligned[0].data;
     EXPECT_EQ(data.FindItemByName("Btn_Ok")->parts[0].align, platform::uikit::AlignType::Right);

@@ -62,15 +62,16 @@ TEST(LetterboxTest, PointsMapThroughTheFitTheStageIsDrawnWith) {
         int windowW, windowH, drawableW, drawableH;
     };
     // Odd sizes leave half pixels for the bars: the mapping must still land where the pass drew.
-    const Case cases[] = {{1000, 1000, 1000, 1000}, {1001, 333, 2002, 666}, {1917, 1080, 1917, 1080}};
+    const Case cases[] = {
+        {1000, 1000, 1000, 1000}, {1001, 333, 2002, 666}, {1917, 1080, 1917, 1080}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.windowW) + "x" + std::to_string(c.windowH));
         const Letterbox box(c.windowW, c.windowH, c.drawableW, c.drawableH);
-        const auto drawn = UIDrawPass::FitView(Letterbox::kDesignWidth, Letterbox::kDesignHeight,
-                                               box.area());
+        const auto drawn =
+            UIDrawPass::FitView(Letterbox::kDesignWidth, Letterbox::kDesignHeight, box.area());
         const float perPoint = static_cast<float>(c.drawableW) / static_cast<float>(c.windowW);
-        for (const platform::engine::Vector2 design : {platform::engine::Vector2{0.5f, 0.5f},
-                                                       {640.0f, 360.0f}, {1279.0f, 719.0f}}) {
+        for (const platform::engine::Vector2 design :
+             {platform::engine::Vector2{0.5f, 0.5f}, {640.0f, 360.0f}, {1279.0f, 719.0f}}) {
             const auto pixel = box.ToDrawable(design);
             const auto expected = drawn.Apply(design);
             EXPECT_FLOAT_EQ(pixel.x, expected.x);

@@ -616,9 +616,8 @@ inline ItemSource ReadComponent(const XmlFile& file) {
                     continue;
                 }
                 PartSource source;
-                data.parts.push_back(
-                    ReadPart(file, child, static_cast<int>(data.parts.size()), source,
-                             data.extension == ui::ElementKind::Button));
+                data.parts.push_back(ReadPart(file, child, static_cast<int>(data.parts.size()),
+                                              source, data.extension == ui::ElementKind::Button));
                 item.parts.push_back(std::move(source));
             }
         } else {
