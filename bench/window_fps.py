@@ -2,13 +2,14 @@
 """Frames per second of every lobby screen in the window host, against the same frames stepped
 without a window (the headless command) in the same run: what drawing adds to the game's step.
 
-Usage: bench/window_fps.py BUILD_DIR [FRAMES]
+Usage: bench/window_fps.py BUILD_DIR [FRAMES] [--shots DIR] [--language NAME]
   (under a display; without one: xvfb-run -a -s "-screen 0 1280x720x24" with
    LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software rasterizer)
 
 Each screen is opened through the drive protocol, left to settle, then FRAMES frames (default
 300) are stepped and timed. The window runs unpaced without vsync at 1280 x 720, so the figure
-is what drawing allows; the game itself caps at 60."""
+is what drawing allows; the game itself caps at 60. With --shots, each screen's frame is also
+saved as DIR/<screen>.png (in the device language given by --language, English by default)."""
 
 import json
 import os
@@ -39,10 +40,11 @@ SCREENS = [
 
 
 class Driven:
-    def __init__(self, command, profile):
+    def __init__(self, command, profile, language):
         env = dict(os.environ, XDG_DATA_HOME=profile)
         self.process = subprocess.Popen(
-            command + ["--profile", profile + "/p", "--service", profile + "/s.db", "--seed", "7"],
+            command + ["--profile", profile + "/p", "--service", profile + "/s.db", "--seed", "7",
+                       "--language", language],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
             env=env)
 
@@ -63,11 +65,11 @@ class Driven:
         self.process.wait(timeout=60)
 
 
-def measure(command, frames):
+def measure(command, frames, language="English", shots=None):
     """Seconds per `frames` frames on each screen."""
     results = {}
     with tempfile.TemporaryDirectory() as folder:
-        game = Driven(command, folder)
+        game = Driven(command, folder, language)
         game.ask("until-shown", "0/Hall/Hallmiddle/Btn_Battle", 5)
         game.ask("until-open", "SEVENDAY_UI", 2)
         for name, taps, ready in SCREENS:
@@ -80,6 +82,8 @@ def measure(command, frames):
                     game.ask("until-shown", "5/Received/Btn_Back1", 5)
                     game.ask("tap", "5/Received/Btn_Back1")
                     if game.ask("state")["state"]["screens"].count("SEVENDAY_UI"):
+                        # Waits out the full-screen ad a reward may bring first.
+                        game.ask("until-shown", "3/Sign/signPanel/Btn_Close", 10)
                         game.ask("tap", "3/Sign/signPanel/Btn_Close")
                     game.ask("until-closed", "SEVENDAY_UI", 2)
                 for tap in taps:
@@ -91,6 +95,8 @@ def measure(command, frames):
                         game.ask("tap", tap)
                 game.ask("until-shown", ready, 5)
             game.ask("wait", 1)
+            if shots:
+                game.ask("screenshot", os.path.abspath(os.path.join(shots, name + ".png")))
             start = time.perf_counter()
             game.ask("step", frames)
             results[name] = time.perf_counter() - start
@@ -101,12 +107,23 @@ def measure(command, frames):
 
 
 def main():
-    build = sys.argv[1]
-    frames = int(sys.argv[2]) if len(sys.argv) > 2 else 300
+    args = sys.argv[1:]
+    options = {}
+    for flag in ("--shots", "--language"):
+        if flag in args:
+            at = args.index(flag)
+            options[flag] = args[at + 1]
+            del args[at:at + 2]
+    build = args[0]
+    frames = int(args[1]) if len(args) > 1 else 300
+    language = options.get("--language", "English")
+    shots = options.get("--shots")
+    if shots:
+        os.makedirs(shots, exist_ok=True)
     play = os.path.join(build, "hosts/window/waveshot-play")
     headless = os.path.join(build, "hosts/headless/waveshot")
-    window = measure([play, "--drive", "--unpaced", "--no-vsync"], frames)
-    base = measure([headless, "drive"], frames)
+    window = measure([play, "--drive", "--unpaced", "--no-vsync"], frames, language, shots)
+    base = measure([headless, "drive"], frames, language)
     print(f"{'screen':<10} {'window fps':>11} {'frame ms':>9} {'game step us':>13} {'drawing':>8}")
     worst = None
     for name, _, _ in SCREENS:
