@@ -1,6 +1,6 @@
 // Every clip the game names has a synthesised sound in the build's Audio/ folder: the audio
-// manager's clip list, each catalogue weapon's fire and reload sounds, the battle's cues and
-// every scene's ambient sounds.
+// manager's and the battle's clip lists, each catalogue weapon's fire and reload sounds, the
+// battle's cues and every scene's ambient sounds.
 
 #include <filesystem>
 #include <fstream>
@@ -25,9 +25,11 @@ TEST(SoundContentTest, EveryClipTheGameNamesHasItsSound) {
     const fs::path content = fs::path(WAVESHOT_SOURCE_DIR) / "content";
     std::set<std::string> names = {"Explosion",      "Pickup",        "Battle_Start",
                                    "Battle_Success", "Battle_Failed", "Boss_Spawn"};
-    for (const auto& entry : fs::directory_iterator(content / "resources/Music")) {
-        if (entry.path().extension() == ".clip") {
-            names.insert(ReadJson(entry.path()).at("name").get<std::string>());
+    for (const char* list : {"resources/Music", "resources/Sounds"}) {
+        for (const auto& entry : fs::directory_iterator(content / list)) {
+            if (entry.path().extension() == ".clip") {
+                names.insert(ReadJson(entry.path()).at("name").get<std::string>());
+            }
         }
     }
     // Each document is held while its lists are walked.
@@ -44,7 +46,9 @@ TEST(SoundContentTest, EveryClipTheGameNamesHasItsSound) {
         names.insert(name + " Reload");
     }
     for (const auto& entry : fs::directory_iterator(content / "scenes")) {
-        if (entry.path().filename() == "PlayerWeapons.json") {
+        // Layouts only: the folder also holds the weapon list and notes.
+        if (entry.path().extension() != ".json" ||
+            entry.path().filename() == "PlayerWeapons.json") {
             continue;
         }
         const nlohmann::json layout = ReadJson(entry.path());
