@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace inline_text_test {
+
 namespace {
 
 using platform::engine::InlineText;
@@ -26,3 +28,5 @@ TEST(InlineTextTest, WritesNumbersAsToStringAndKeepsTextsLongerThanItsRoom) {
 }
 
 }  // namespace
+
+}  // namespace inline_text_test

@@ -32,6 +32,8 @@
 #include "platform/fpskit/AimBot.h"
 #include "platform/fpskit/FPSPlayer.h"
 
+namespace player_hands_test {
+
 namespace {
 
 using headless::ScenarioRunner;
@@ -312,3 +314,5 @@ TEST(PlayerRestartTest, AScriptRestartsTheGameOnTheSameProfileAndDevice) {
 }
 
 }  // namespace
+
+}  // namespace player_hands_test

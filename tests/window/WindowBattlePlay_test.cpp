@@ -20,6 +20,8 @@
 #include "platform/fpskit/FPSPlayer.h"
 #include "platform/touch/TouchControl.h"
 
+namespace window_battle_play_test {
+
 namespace {
 
 using platform::engine::Vector2;
@@ -411,3 +413,5 @@ TEST_F(WindowBattlePlayTest, AWholeBattleFromTheHallWithMouseAndKeysThroughTheSe
 }
 
 }  // namespace
+
+}  // namespace window_battle_play_test
