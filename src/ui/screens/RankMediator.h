@@ -21,7 +21,7 @@ namespace platform::uikit {
 class Component;
 class Element;
 class ImageLoader;
-class Texture;
+struct Texture;
 }  // namespace platform::uikit
 
 // The rankings: the kill and the headshot board as two tabs of up to 100 rows, with the
