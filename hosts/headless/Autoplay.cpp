@@ -261,10 +261,20 @@ BattleRun::Result Fight(Player& player, Tactics& tactics, const std::string& bot
     return result;
 }
 
+// Every fourth battle the settlement asks for a rating, over its buttons; a player closes it.
+void CloseRating(Player& player) {
+    if (GUIManager::isOpen(UINames::RATE_UI)) {
+        player.Do("until-shown 3/Rateus/Popup/Btn_Close 5");
+        player.Do("tap 3/Rateus/Popup/Btn_Close");
+        player.Do("until-closed RATE_UI 5");
+    }
+}
+
 // Doubles the coins when a video is there, as a player would, and reads what will be paid.
 void Settle(Player& player, BattleRun::Result& result) {
     // The count-up and the video checks run first.
     player.Do("wait 2.5");
+    CloseRating(player);
     const AdNetworksManager* ads = AdNetworksManager::instance;
     if (ads != nullptr && ads->IsPartnerAdsRewardVideoReady()) {
         player.Do("wait-for 0/Settlement/Btn_GoldDouble 2");
@@ -277,6 +287,7 @@ void Settle(Player& player, BattleRun::Result& result) {
 }
 
 void LeaveSettlement(Player& player, bool last, bool toShop) {
+    CloseRating(player);
     if (last || toShop) {
         player.Do("tap 0/Settlement/Btn_Hall");
         player.Do("until-open HALL_UI 30");

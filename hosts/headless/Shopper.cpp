@@ -85,6 +85,8 @@ std::vector<Shopper::Purchase> Shopper::Visit(const Step& step) {
         const std::size_t entry = IndexOf(catalogue, purchase.name);
         const WeaponItem& item = catalogue[entry];
         const int before = archive.GetPlayerMoney();
+        // Entries past the first few are below the list's frame until a swipe brings them up.
+        step("scroll-to " + EntryPath(entry));
         step("until-shown " + EntryPath(entry) + " 5");
         step("tap " + EntryPath(entry));
         step("until-shown 0/Weapons/Btn_L_Buy 2");

@@ -51,6 +51,24 @@ TEST_F(AutoplayTest, PlaysOnFromTheHallThroughTheSettlementAndPaysEveryBattle) {
     EXPECT_THAT(out.str(), HasSubstr("battle 3: map=ChooseMapBtn1 level="));
 }
 
+// Ten battles as a casual player who shops meet what a short run does not: the rating prompt
+// over the fourth settlement, and weapons below the weapons list's frame.
+TEST_F(AutoplayTest, ASpendingPlayerGetsPastTheRatingPromptAndBuysFromTheWholeList) {
+    Autoplay::Options options;
+    options.battles = 10;
+    options.bot = "casual";
+    options.shop = true;
+    std::ostringstream out;
+    const Autoplay::Summary summary = Autoplay::Play(options, out);
+    ASSERT_EQ(summary.rows.size(), 10u) << out.str();
+    std::vector<std::string> bought;
+    for (const auto& row : summary.rows) {
+        bought.insert(bought.end(), row.bought.begin(), row.bought.end());
+    }
+    EXPECT_THAT(bought, testing::Contains("Thunder LMG")) << out.str();
+    EXPECT_FALSE(GUIManager::isOpen(UINames::RATE_UI));
+}
+
 TEST_F(AutoplayTest, ALockedMapIsRefusedWithTheReason) {
     Autoplay::Options options;
     options.map = 3;
