@@ -29,6 +29,7 @@
 #include "app/GameScenes.h"
 #include "battle/BattleRun.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/GlBenchWindow.h"
 
 #include "platform/assets/AssetStore.h"
 #include "platform/engine/BoxCollider.h"
@@ -69,36 +70,11 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The window and its GLES 3 context, made once for the program, with the frame the game asks
-// for (alpha and depth) and no vsync.
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-
-    Window() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            throw std::runtime_error(std::string("no display: ") + SDL_GetError());
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("scene bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-        if (window == nullptr) {
-            throw std::runtime_error(SDL_GetError());
-        }
-        context = SDL_GL_CreateContext(window);
-        if (context == nullptr) {
-            throw std::runtime_error(SDL_GetError());
-        }
-        SDL_GL_SetSwapInterval(0);
-    }
-    static Window& Get() {
-        static Window w;
-        return w;
-    }
-};
+// The window and its GLES 3 context, made once for the program, without vsync.
+bench::GlBenchWindow& Window() {
+    static bench::GlBenchWindow window("scene bench", kWidth, kHeight, true);
+    return window;
+}
 
 // The renderers and the pass of one measured world.
 struct Drawing {
@@ -127,7 +103,7 @@ struct Drawing {
         } else {
             ++rebuilds;
         }
-        SDL_GL_SwapWindow(Window::Get().window);
+        SDL_GL_SwapWindow(Window().window());
         glFinish();
         return submitted - start;
     }
@@ -153,7 +129,7 @@ void EnterBusyBattle() {
 // without shadows, and with shadows at the frame's full resolution; interleaved, so a loaded
 // machine slows all of them alike.
 void BM_BusyBattleFrame(benchmark::State& state) {
-    Window::Get();
+    Window();
     EnterBusyBattle();
     auto drawing = std::make_unique<Drawing>();
     const float ownScale = drawing->scene.resolutionScale();
@@ -248,7 +224,7 @@ void EnterCrowd(int count) {
 }
 
 void BM_SceneGrowth(benchmark::State& state) {
-    Window::Get();
+    Window();
     constexpr int kBase = 10;
     constexpr int kFrames = 20;
     double submitAt[3] = {};

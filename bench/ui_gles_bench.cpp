@@ -24,6 +24,7 @@
 
 #include "app/GameBoot.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/GlBenchWindow.h"
 #include "ui/framework/FGUIKey.h"
 #include "ui/framework/FGUIManager.h"
 #include "ui/framework/FGUIProxy.h"
@@ -50,33 +51,10 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
 // The window and its GLES 3 context, made once for the program, without vsync.
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-
-    Window() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            throw std::runtime_error(std::string("no display: ") + SDL_GetError());
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-        window = SDL_CreateWindow("ui bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-        if (window == nullptr) {
-            throw std::runtime_error(SDL_GetError());
-        }
-        context = SDL_GL_CreateContext(window);
-        if (context == nullptr) {
-            throw std::runtime_error(SDL_GetError());
-        }
-        SDL_GL_SetSwapInterval(0);
-    }
-    static Window& Get() {
-        static Window w;
-        return w;
-    }
-};
+bench::GlBenchWindow& Window() {
+    static bench::GlBenchWindow window("ui bench", kWidth, kHeight, false);
+    return window;
+}
 
 // The fonts, the renderer and the pass, kept for the whole run as the window keeps them.
 struct Drawing {
@@ -86,7 +64,7 @@ struct Drawing {
     UIDrawPass pass{renderer};
 
     static Drawing& Get() {
-        Window::Get();
+        Window();
         static Drawing d;
         return d;
     }
@@ -96,7 +74,7 @@ struct Drawing {
             pass.Draw(platform::uikit::Root::inst(), Rect{0, 0, kWidth, kHeight});
         }
         renderer.EndFrame();
-        SDL_GL_SwapWindow(Window::Get().window);
+        SDL_GL_SwapWindow(Window().window());
     }
 };
 
@@ -195,7 +173,7 @@ void BM_LobbyScreen(benchmark::State& state) {
         drawing.pass.Draw(platform::uikit::Root::inst(), Rect{0, 0, kWidth, kHeight});
         drawing.renderer.EndFrame();
         allocations += benchsupport::AllocationCount() - before;
-        SDL_GL_SwapWindow(Window::Get().window);
+        SDL_GL_SwapWindow(Window().window());
         ++frames;
     }
     glFinish();
