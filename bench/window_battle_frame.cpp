@@ -12,6 +12,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "BattleStart.h"
 #include "FrameDrawer.h"
@@ -70,10 +72,26 @@ void GrowHud(int count) {
     }
 }
 
+// The measured frame count: a whole number from 1 to 100,000, nothing else.
+bool ParseFrames(std::string_view text, int& frames) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 100000) {
+        return false;
+    }
+    frames = value;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
+    int frames = 300;
+    if (argc > 2 || (argc == 2 && !ParseFrames(argv[1], frames))) {
+        std::cerr << "usage: window_battle_frame [FRAMES]   (a whole number of frames, 1 to "
+                     "100000; default 300)\n";
+        return 2;
+    }
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("window-battle-frame-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
