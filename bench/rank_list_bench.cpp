@@ -16,6 +16,7 @@
 
 #include "app/GameBoot.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/ScreenShown.h"
 #include "online/BackendPlayerInfo.h"
 #include "ui/framework/FGUIKey.h"
 #include "ui/framework/FGUIManager.h"
@@ -41,38 +42,23 @@ constexpr float kDragStep = 12.0f;
 double g_emptyNanos = 0.0;
 double g_stillNanos = 0.0;
 
-FGUIProxy* Proxy(const UIKey& key) {
-    auto* manager = dynamic_cast<FGUIManager*>(&GUIManager::impl());
-    const auto* screen = dynamic_cast<const FGUIKey*>(&key);
-    if (manager == nullptr || screen == nullptr) {
-        return nullptr;
-    }
-    const auto found = manager->instanceMap.find(screen->InstanceKey());
-    return found == manager->instanceMap.end() ? nullptr : found->second.get();
-}
-
-bool Shown(const UIKey& key) {
-    const FGUIProxy* proxy = Proxy(key);
-    return GUIManager::isOpen(key) && proxy != nullptr && proxy->IsOnLayer();
-}
-
 // The game launched up to the hall, then the rankings showing a board of kRows players.
 RankMediator* OpenRankings() {
     platform::engine::Process::Reset();
     GameBoot::Options options;
     options.assetRoot = WAVESHOT_ASSET_DIR;
     if (!GameBoot::Launch(options).hallOpened ||
-        !FrameLoop::RunUntil([] { return Shown(UINames::HALL_UI); }, 600)) {
+        !FrameLoop::RunUntil([] { return bench::ScreenShown(UINames::HALL_UI); }, 600)) {
         return nullptr;
     }
     if (GUIManager::isOpen(UINames::SEVENDAY_UI)) {
         GUIManager::Call(UINames::SEVENDAY_UI, false);
     }
     GUIManager::Call(UINames::RANK_UI, true);
-    if (!FrameLoop::RunUntil([] { return Shown(UINames::RANK_UI); }, 600)) {
+    if (!FrameLoop::RunUntil([] { return bench::ScreenShown(UINames::RANK_UI); }, 600)) {
         return nullptr;
     }
-    auto* ranks = dynamic_cast<RankMediator*>(Proxy(UINames::RANK_UI)->mediator);
+    auto* ranks = dynamic_cast<RankMediator*>(bench::ScreenProxy(UINames::RANK_UI)->mediator);
     if (ranks == nullptr) {
         return nullptr;
     }

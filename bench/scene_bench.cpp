@@ -13,6 +13,7 @@
 #include "app/GameScenes.h"
 #include "battle/BattleRun.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BusyBattle.h"
 
 #include "platform/assets/AssetStore.h"
 #include "platform/engine/FrameLoop.h"
@@ -27,24 +28,9 @@ using platform::engine::FrameLoop;
 using platform::render::scene::BattleScenePass;
 using platform::render::scene::RecordingSceneRenderer;
 
-void EnterBusyBattle() {
-    platform::engine::Process::Reset();
-    platform::assets::AssetStore::SetRoot(WAVESHOT_ASSET_DIR);
-    GameComponents::RegisterAll();
-    GameScenes::RegisterAll();
-    BattleRun::EnsureCatalogue();
-    BattleRun::Setup setup;
-    setup.map = "ChooseMapBtn3";
-    setup.level = 20;
-    setup.bot = "aim";
-    BattleRun::Enter(setup);
-    BattleRun::AttachBot(setup.bot);
-    FrameLoop::RunFor(6.0);  // the first waves are out and fighting
-}
-
 // Each iteration: one game frame (the baseline), then the scene of that frame.
 void BM_BattleSceneFrame(benchmark::State& state) {
-    EnterBusyBattle();
+    bench::EnterBusyBattle();
     RecordingSceneRenderer renderer;
     auto pass = std::make_unique<BattleScenePass>(renderer);
     double gameSeconds = 0.0;
@@ -80,7 +66,7 @@ void BM_BattleSceneFrame(benchmark::State& state) {
             state.PauseTiming();
             // Start again before the battle ends, so every measured frame is a battle frame.
             pass.reset();
-            EnterBusyBattle();
+            bench::EnterBusyBattle();
             pass = std::make_unique<BattleScenePass>(renderer);
             state.ResumeTiming();
         }

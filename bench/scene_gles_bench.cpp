@@ -29,6 +29,7 @@
 #include "app/GameScenes.h"
 #include "battle/BattleRun.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BusyBattle.h"
 #include "bench/support/GlBenchWindow.h"
 
 #include "platform/assets/AssetStore.h"
@@ -109,28 +110,13 @@ struct Drawing {
     }
 };
 
-void EnterBusyBattle() {
-    platform::engine::Process::Reset();
-    platform::assets::AssetStore::SetRoot(WAVESHOT_ASSET_DIR);
-    GameComponents::RegisterAll();
-    GameScenes::RegisterAll();
-    BattleRun::EnsureCatalogue();
-    BattleRun::Setup setup;
-    setup.map = "ChooseMapBtn3";
-    setup.level = 20;
-    setup.bot = "aim";
-    BattleRun::Enter(setup);
-    BattleRun::AttachBot(setup.bot);
-    FrameLoop::RunFor(6.0);  // the first waves are out and fighting
-}
-
 // Each iteration: one game step (the game's baseline), then the same scene three times: as the
 // game draws it (shadows on, the renderer's own resolution: half on a software rasterizer),
 // without shadows, and with shadows at the frame's full resolution; interleaved, so a loaded
 // machine slows all of them alike.
 void BM_BusyBattleFrame(benchmark::State& state) {
     Window();
-    EnterBusyBattle();
+    bench::EnterBusyBattle();
     auto drawing = std::make_unique<Drawing>();
     const float ownScale = drawing->scene.resolutionScale();
     const float shadows = platform::render::scene::SceneView{}.shadowReach;

@@ -17,6 +17,7 @@
 
 #include "app/GameBoot.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/ScreenShown.h"
 #include "online/BackendPlayerInfo.h"
 #include "tests/render/FakeGlyphSource.h"
 #include "ui/framework/FGUIKey.h"
@@ -46,21 +47,6 @@ constexpr Rect kViewport{0, 0, 1280, 720};
 
 double g_emptyNanos = 0.0;
 
-FGUIProxy* Proxy(const UIKey& key) {
-    auto* manager = dynamic_cast<FGUIManager*>(&GUIManager::impl());
-    const auto* screen = dynamic_cast<const FGUIKey*>(&key);
-    if (manager == nullptr || screen == nullptr) {
-        return nullptr;
-    }
-    const auto found = manager->instanceMap.find(screen->InstanceKey());
-    return found == manager->instanceMap.end() ? nullptr : found->second.get();
-}
-
-bool Shown(const UIKey& key) {
-    const FGUIProxy* proxy = Proxy(key);
-    return GUIManager::isOpen(key) && proxy != nullptr && proxy->IsOnLayer();
-}
-
 // The game launched on the compiled content up to the hall, as a player sees it.
 bool BootToHall() {
     platform::engine::Process::Reset();
@@ -69,7 +55,7 @@ bool BootToHall() {
     if (!GameBoot::Launch(options).hallOpened) {
         return false;
     }
-    if (!FrameLoop::RunUntil([] { return Shown(UINames::HALL_UI); }, 600)) {
+    if (!FrameLoop::RunUntil([] { return bench::ScreenShown(UINames::HALL_UI); }, 600)) {
         return false;
     }
     if (GUIManager::isOpen(UINames::SEVENDAY_UI)) {
@@ -82,10 +68,10 @@ bool BootToHall() {
 // The rankings showing `rows` rows of players.
 bool OpenRankings(int rows) {
     GUIManager::Call(UINames::RANK_UI, true);
-    if (!FrameLoop::RunUntil([] { return Shown(UINames::RANK_UI); }, 600)) {
+    if (!FrameLoop::RunUntil([] { return bench::ScreenShown(UINames::RANK_UI); }, 600)) {
         return false;
     }
-    auto* ranks = dynamic_cast<RankMediator*>(Proxy(UINames::RANK_UI)->mediator);
+    auto* ranks = dynamic_cast<RankMediator*>(bench::ScreenProxy(UINames::RANK_UI)->mediator);
     if (ranks == nullptr) {
         return false;
     }
